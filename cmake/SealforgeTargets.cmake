@@ -21,3 +21,27 @@ function(sf_add_test name)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
     PROPERTIES TIMEOUT 600)
 endfunction()
+
+# sf_def_exports(target DEF): exports of a DLL from a .def file that names
+# __stdcall functions in their decorated form (NAME@argbytes, optionally
+# followed by "@ordinal" and NONAME). On 32-bit Windows the DLL exports the
+# undecorated names and its import library maps the decorated symbols that
+# callers reference onto them; on 64-bit Windows there is no decoration.
+function(sf_def_exports target def)
+  get_filename_component(def ${def} ABSOLUTE)
+  if(CMAKE_SYSTEM_PROCESSOR STREQUAL "i686")
+    target_sources(${target} PRIVATE ${def})
+    target_link_options(${target} PRIVATE -Wl,--kill-at)
+    add_custom_command(TARGET ${target} POST_BUILD
+      COMMAND ${SF_MINGW_TRIPLE}-dlltool --kill-at -d ${def} -D $<TARGET_FILE_NAME:${target}>
+              -l $<TARGET_LINKER_FILE:${target}>
+      VERBATIM)
+  else()
+    file(READ ${def} text)
+    string(REGEX REPLACE "([A-Za-z0-9_])@[0-9]+" "\\1" text "${text}")
+    set(plain ${CMAKE_CURRENT_BINARY_DIR}/${target}-exports.def)
+    file(WRITE ${plain} "${text}")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${def})
+    target_sources(${target} PRIVATE ${plain})
+  endif()
+endfunction()
