@@ -7,6 +7,7 @@
 
 #include "Helpers.h"
 #include "SysUtils.h"
+#include "VclTestFiles.h"
 
 using namespace vcl;
 
@@ -213,13 +214,9 @@ TEST(RealDialogs, OpenDialogWithoutScriptReturnsSeveralFiles) {
   std::wstring folder = given;
   for (auto& c : folder)
     if (c == L'/') c = L'\\';
-  CreateDirectoryW(L"" SF_TEST_TMP, nullptr);
+  vcltest::TmpPath(L"");
   CreateDirectoryW(folder.c_str(), nullptr);
-  for (const wchar_t* name : {L"\\a.txt", L"\\b.txt"}) {
-    HANDLE h = CreateFileW((folder + name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    ASSERT_NE(h, INVALID_HANDLE_VALUE);
-    CloseHandle(h);
-  }
+  for (const wchar_t* name : {L"\\a.txt", L"\\b.txt"}) ASSERT_TRUE(vcltest::PutBytes(folder + name, "x"));
   TOpenDialog dlg;
   dlg.Title = L"Pick two";
   dlg.InitialDir = given;
