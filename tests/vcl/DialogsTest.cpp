@@ -7,7 +7,7 @@
 
 #include "Helpers.h"
 #include "SysUtils.h"
-#include "VclTestFiles.h"
+#include "VclTestSupport.h"
 
 using namespace vcl;
 
@@ -159,20 +159,7 @@ class DialogDriver {
     auto* self = static_cast<DialogDriver*>(p);
     for (int i = 0; i < 1000 && !self->m_stop; ++i) {
       Sleep(20);
-      HWND found = nullptr;
-      auto search = [&](HWND hwnd) {
-        wchar_t cls[64] = {}, text[256] = {};
-        GetClassNameW(hwnd, cls, 64);
-        GetWindowTextW(hwnd, text, 256);
-        if (lstrcmpW(cls, L"#32770") == 0 && IsWindowVisible(hwnd) && self->m_match(text)) found = hwnd;
-      };
-      EnumThreadWindows(
-          self->m_mainThread,
-          [](HWND hwnd, LPARAM lp) -> BOOL {
-            (*reinterpret_cast<decltype(search)*>(lp))(hwnd);
-            return TRUE;
-          },
-          reinterpret_cast<LPARAM>(&search));
+      HWND found = vcltest::FindThreadDialog(self->m_mainThread, self->m_match);
       if (found) {
         Sleep(100);  // let the dialog finish its set-up
         self->m_act(found);

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "SysUtils.h"
-#include "VclTestFiles.h"
+#include "VclTestSupport.h"
 
 using namespace vcl;
 

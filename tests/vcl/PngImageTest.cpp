@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "Helpers.h"
-#include "VclTestFiles.h"
+#include "VclTestSupport.h"
 
 using namespace vcl;
 

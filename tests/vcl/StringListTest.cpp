@@ -4,7 +4,7 @@
 
 
 #include "SysUtils.h"
-#include "VclTestFiles.h"
+#include "VclTestSupport.h"
 
 using namespace vcl;
 

@@ -1,8 +1,10 @@
-// Small file helpers shared by the class layer's tests.
+// Small helpers shared by the class layer's tests: scratch files and
+// finding the dialog windows a test answers.
 #pragma once
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 
 namespace vcltest {
@@ -33,6 +35,26 @@ inline std::string FileBytes(const std::wstring& path) {
   while (ReadFile(h, buf, sizeof buf, &got, nullptr) && got > 0) bytes.append(buf, got);
   CloseHandle(h);
   return bytes;
+}
+
+// The first visible dialog window (class "#32770") of the thread whose
+// caption passes `match`; null when there is none.
+inline HWND FindThreadDialog(DWORD threadId, const std::function<bool(const std::wstring&)>& match) {
+  struct Search {
+    const std::function<bool(const std::wstring&)>* match;
+    HWND found;
+    static BOOL CALLBACK Visit(HWND hwnd, LPARAM lp) {
+      auto* self = reinterpret_cast<Search*>(lp);
+      wchar_t cls[64] = {}, text[256] = {};
+      GetClassNameW(hwnd, cls, 64);
+      GetWindowTextW(hwnd, text, 256);
+      if (lstrcmpW(cls, L"#32770") != 0 || !IsWindowVisible(hwnd) || !(*self->match)(text)) return TRUE;
+      self->found = hwnd;
+      return FALSE;
+    }
+  } search{&match, nullptr};
+  EnumThreadWindows(threadId, &Search::Visit, reinterpret_cast<LPARAM>(&search));
+  return search.found;
 }
 
 }  // namespace vcltest
