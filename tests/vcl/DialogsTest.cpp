@@ -140,11 +140,12 @@ TEST(DialogText, FilterAndFileListBuffers) {
     EXPECT_EQ(SplitDialogFileList(c.buffer.data(), c.buffer.size()), c.files) << WideToUtf8(c.buffer);
 }
 
-// Acts on the first dialog window of the main thread whose caption passes `match`.
+// Acts on the first dialog window of the main thread whose caption passes
+// `match`, `delayMs` after finding it when it is still there.
 class DialogDriver {
  public:
-  DialogDriver(std::function<bool(const std::wstring&)> match, std::function<void(HWND)> act)
-      : m_match(std::move(match)), m_act(std::move(act)), m_mainThread(GetCurrentThreadId()) {
+  DialogDriver(std::function<bool(const std::wstring&)> match, std::function<void(HWND)> act, DWORD delayMs = 100)
+      : m_match(std::move(match)), m_act(std::move(act)), m_mainThread(GetCurrentThreadId()), m_delayMs(delayMs) {
     m_thread = CreateThread(nullptr, 0, &DialogDriver::Run, this, 0, nullptr);
   }
   ~DialogDriver() {
@@ -161,7 +162,8 @@ class DialogDriver {
       Sleep(20);
       HWND found = vcltest::FindThreadDialog(self->m_mainThread, self->m_match);
       if (found) {
-        Sleep(100);  // let the dialog finish its set-up
+        for (DWORD waited = 0; waited < self->m_delayMs && !self->m_stop; waited += 10) Sleep(10);
+        if (!IsWindow(found)) return 0;
         self->m_act(found);
         self->m_acted = true;
         return 0;
@@ -173,6 +175,7 @@ class DialogDriver {
   std::function<bool(const std::wstring&)> m_match;
   std::function<void(HWND)> m_act;
   DWORD m_mainThread;
+  DWORD m_delayMs;
   HANDLE m_thread = nullptr;
   std::atomic<bool> m_stop{false};
   std::atomic<bool> m_acted{false};
@@ -222,6 +225,43 @@ TEST(RealDialogs, OpenDialogWithoutScriptReturnsSeveralFiles) {
   EXPECT_TRUE(SameText(dlg.Files()[0], folder + L"\\b.txt") || SameText(dlg.Files()[0], folder + L"\\a.txt"));
   EXPECT_EQ(dlg.FileName, dlg.Files()[0]);
   for (int i = 0; i < 2; ++i) EXPECT_TRUE(FileExists(dlg.Files()[i])) << WideToUtf8(dlg.Files()[i]);
+}
+
+// A worker that waits for a dialog of the main thread and closes it through
+// Synchronize, which must run inside the dialog's own modal loop.
+class SyncCloser : public TThread {
+ public:
+  SyncCloser() { Start(); }
+  ~SyncCloser() override {
+    Terminate();
+    WaitFor();
+  }
+  std::atomic<bool> closed{false};
+
+ protected:
+  void Execute() override {
+    auto any = [](const std::wstring&) { return true; };
+    for (int i = 0; i < 500 && !Terminated(); ++i, Sleep(20)) {
+      if (!vcltest::FindThreadDialog(MainThreadID(), any)) continue;
+      Synchronize([&] {
+        if (HWND d = vcltest::FindThreadDialog(MainThreadID(), any)) {
+          Press(d, IDOK);
+          closed = true;
+        }
+      });
+      return;
+    }
+  }
+};
+
+TEST(RealDialogs, SynchronizeRunsInsideACommonDialog) {
+  TColorDialog dlg;
+  dlg.Color = RGB(1, 2, 3);
+  SyncCloser closer;
+  // Should the call never arrive, this closes the dialog later and the test fails.
+  DialogDriver fallback([](const std::wstring&) { return true; }, [](HWND d) { Press(d, IDCANCEL); }, 10000);
+  EXPECT_TRUE(dlg.Execute(nullptr));
+  EXPECT_TRUE(closer.closed.load());
 }
 
 }  // namespace
