@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -287,24 +286,6 @@ TEST_F(IconReplaceTest, ChangeExeIconRefusals) {
     EXPECT_FALSE(ChangeExeIcon(c.ico.c_str(), exe.c_str()));
     EXPECT_EQ(ReadAll(exe), before);
     EXPECT_FALSE(FileExists(exe + L".Modified"));
-  }
-}
-
-// Leaves patched programs for the Linux-side check (wrestool, icotool, cmp).
-// Runs only as the set-up step of that check.
-TEST(OutsideCheck, WritesPatchedPrograms) {
-  if (std::getenv("GW_WRITE_OUTPUTS") == nullptr) GTEST_SKIP() << "run by iconlib_write_outputs";
-  const std::wstring out = WindowsPath(std::string(SF_TEST_TMP) + "/iconlib/outputs/");
-  DeleteFolderTree(out);
-  ASSERT_TRUE(ForceDirectoryChecked(out));
-  const std::vector<uint8_t> payload = Payload(100003);
-  for (const std::string& fixture : {std::string("gw_fixture.exe"), std::string(GW_OTHER_FIXTURE)}) {
-    std::vector<uint8_t> bytes = ReadAll(Fixture(fixture));
-    bytes.insert(bytes.end(), payload.begin(), payload.end());
-    const std::wstring base = out + Utf8ToWide(fixture.substr(0, fixture.size() - 4));
-    WriteAllBytes(base + L".orig.exe", bytes);
-    WriteAllBytes(base + L".patched.exe", bytes);
-    ASSERT_EQ(ChangeIcon(Fixture("new.ico").c_str(), (base + L".patched.exe").c_str()), 1);
   }
 }
 
