@@ -94,6 +94,7 @@ const FixtureCase kFixtures[] = {
     {"video.mkv", 2000000, 50000, 160, 120},
     {"video.webm", 2000000, 50000, 160, 120},
     {"video.flv", 2000000, 50000, 160, 120},
+    {"video-nometa.flv", 1900000, 1000, 0, 0},
     {"video.wmv", 2000000, 50000, 160, 120},
     {"audio.wma", 1500000, 100000, 0, 0},
     {"audio-id3.mp3", 1500000, 200000, 0, 0},
@@ -208,9 +209,9 @@ TEST(MediaProbe, OtherFilesAreNotMedia) {
   }
 }
 
-// Hand-made malformed headers: each must end quickly with nothing or the
-// stated result, never crash or loop.
-TEST(MediaProbe, MalformedHeaders) {
+// Hand-made headers, mostly malformed: each must end quickly with nothing or
+// the stated result, never crash or loop.
+TEST(MediaProbe, HandMadeHeaders) {
   struct Case {
     const char* what;
     Buffer bytes;
@@ -348,6 +349,15 @@ TEST(MediaProbe, MalformedHeaders) {
     PutLE(b, 0, 2);
     PutBE(b, 0, 1);
     cases.push_back({"Ogg without granule position", b, true, 0});
+  }
+  {  // MPEG-1 layer III frames (417 bytes) whose first holds a VBRI frame count
+    Buffer b = {0xFF, 0xFB, 0x90, 0x64};
+    b.resize(417);
+    b[36] = 'V', b[37] = 'B', b[38] = 'R', b[39] = 'I';
+    b[36 + 17] = 100;  // frames
+    Append(b, {0xFF, 0xFB, 0x90, 0x64});
+    b.resize(417 * 2);
+    cases.push_back({"MP3 with a VBRI frame count", b, true, 100 * 1152 * int64_t{1000000} / 44100});
   }
   {  // MP3 frame header followed by garbage: no second frame
     Buffer b = {0xFF, 0xFB, 0x90, 0x64};

@@ -37,10 +37,10 @@ std::optional<MediaInfo> ProbeAsf(Reader& r) {
     const Bytes ob(o, 24);
     const uint64_t size = ob.U64LE(16);
     if (size < 24) break;
-    if (ob.Is(0, kFilePropertiesGuid, 16)) {
+    if (ob.Is(0, kFilePropertiesGuid, 16) && size >= 104) {
       const auto buf = r.Fetch(pos, 104);
       const Bytes b(buf);
-      if (b.Size() >= 88) {
+      if (b.Size() >= 104) {
         haveFile = true;
         // play duration in 100 ns units; the preroll in milliseconds is
         // included in it but is no playing time
@@ -48,7 +48,7 @@ std::optional<MediaInfo> ProbeAsf(Reader& r) {
         const int64_t preroll = MulDiv(b.U64LE(80), 1000, 1);
         info.durationUs = play > preroll ? play - preroll : 0;
       }
-    } else if (ob.Is(0, kStreamPropertiesGuid, 16) && info.width == 0) {
+    } else if (ob.Is(0, kStreamPropertiesGuid, 16) && size >= 86 && info.width == 0) {
       const auto buf = r.Fetch(pos, 86);
       const Bytes b(buf);
       if (b.Is(24, kVideoMediaGuid, 16)) {

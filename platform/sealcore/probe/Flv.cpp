@@ -110,7 +110,7 @@ std::optional<MediaInfo> ProbeFlv(Reader& r) {
   const Bytes hb(h, 9);
   if (!hb.Is(0, "FLV") || hb.U8(3) != 1) return std::nullopt;
   const uint64_t dataOffset = hb.U32BE(5);
-  if (dataOffset < 9) return std::nullopt;
+  if (dataOffset < 9 || dataOffset > r.Size()) return std::nullopt;
 
   Meta meta;
   // The metadata tag comes first in practice; look at a few tags.

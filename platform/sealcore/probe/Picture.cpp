@@ -93,7 +93,9 @@ std::optional<MediaInfo> ProbePicture(Reader& r, Bytes head) {
   if (head.Is(0, "BM")) {
     const uint32_t dib = head.U32LE(14);
     if (dib == 12) return Picture(head.U16LE(18), head.U16LE(20));
-    if (dib < 16 || dib > 124) return std::nullopt;
+    // the header sizes of the known BMP versions
+    if (dib != 16 && dib != 40 && dib != 52 && dib != 56 && dib != 64 && dib != 108 && dib != 124)
+      return std::nullopt;
     // a negative height means rows stored top-down
     return Picture(static_cast<int32_t>(head.U32LE(18)), std::llabs(static_cast<int32_t>(head.U32LE(22))));
   }
