@@ -14,7 +14,7 @@
 extern "C" {
 #endif
 
-// The library exports by the names in Discmint.def alone.
+// The library exports by the names of its .def file alone.
 #ifdef DISCMINT_BUILDING
 #define DISCMINT_API
 #else
