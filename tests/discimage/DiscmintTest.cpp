@@ -2,6 +2,7 @@
 // lines, progress and stop, and images of a table of trees that the Linux-side
 // checks (check-image.sh) read back with 7-Zip and udfinfo.
 #include <windows.h>
+#include <shlobj.h>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "Discmint.h"
+#include "Helpers.h"
 
 namespace {
 
@@ -50,26 +52,6 @@ std::wstring TestRoot() {
   for (auto& c : path)
     if (c == L'/') c = L'\\';
   return path;
-}
-
-void MakeDirs(const std::wstring& path) {
-  for (size_t i = 3; i <= path.size(); ++i)
-    if (i == path.size() || path[i] == L'\\') CreateDirectoryW(path.substr(0, i).c_str(), nullptr);
-}
-
-void RemoveTree(const std::wstring& path) {
-  WIN32_FIND_DATAW fd;
-  HANDLE h = FindFirstFileW((path + L"\\*").c_str(), &fd);
-  if (h != INVALID_HANDLE_VALUE) {
-    do {
-      const std::wstring name = fd.cFileName;
-      if (name == L"." || name == L"..") continue;
-      if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) RemoveTree(path + L"\\" + name);
-      else DeleteFileW((path + L"\\" + name).c_str());
-    } while (FindNextFileW(h, &fd));
-    FindClose(h);
-  }
-  RemoveDirectoryW(path.c_str());
 }
 
 uint8_t PatternByte(uint64_t seed, uint64_t i) { return static_cast<uint8_t>((i * 131 + seed * 7 + (i >> 11)) & 0xFF); }
@@ -122,8 +104,8 @@ class DiscmintTest : public ::testing::Test {
     for (auto& c : name)
       if (c == '/') c = '_';
     m_dir = TestRoot() + L"\\" + Widen(name);
-    RemoveTree(m_dir);
-    MakeDirs(m_dir);
+    DeleteFolderTree(m_dir);
+    SHCreateDirectoryExW(nullptr, m_dir.c_str(), nullptr);
     {
       std::lock_guard<std::mutex> lock(g_linesMutex);
       g_lines.clear();
@@ -401,8 +383,8 @@ class DiscmintImages : public DiscmintTest {
       if (std::string(c.name) == name) found = &c;
     ASSERT_NE(found, nullptr);
     const std::wstring dir = TestRoot() + L"\\cases\\" + Widen(name);
-    RemoveTree(dir);
-    MakeDirs(dir + L"\\src");
+    DeleteFolderTree(dir);
+    SHCreateDirectoryExW(nullptr, (dir + L"\\src").c_str(), nullptr);
     ISOMaker* m = apiISOMakerCreate();
     ASSERT_NE(m, nullptr);
     uint64_t seed = 10;
