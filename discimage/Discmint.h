@@ -8,6 +8,7 @@
 // may come from any thread between create and close.
 #pragma once
 
+#include <stddef.h>
 #include <stdint.h>
 
 #ifdef __cplusplus
