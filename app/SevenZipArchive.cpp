@@ -19,7 +19,9 @@
 // The few interfaces of the 7-Zip library used here, declared from its
 // published interface description: every IID is
 // {23170F69-40C1-278A-0000-00gg00ii0000} with a group gg and an interface ii.
-namespace {
+// Not in an unnamed namespace: the compiler would then see that nothing here
+// implements IInArchive and turn its calls into pure virtual calls.
+namespace sevenzip {
 
 constexpr GUID SevenZipIid(unsigned char group, unsigned char id) {
   return GUID{0x23170F69, 0x40C1, 0x278A, {0x00, 0x00, 0x00, group, 0x00, id, 0x00, 0x00}};
@@ -81,6 +83,12 @@ struct IInArchive : IUnknown {
                                                           VARTYPE* type) = 0;
 };
 using CreateObjectFn = HRESULT(WINAPI*)(const GUID* clsid, const GUID* iid, void** object);
+
+}  // namespace sevenzip
+
+namespace {
+
+using namespace sevenzip;
 
 // Reference counting shared by the objects handed to the library. Each is
 // made with new and deletes itself at its last Release.
@@ -272,6 +280,7 @@ class ExtractCallback final : public IArchiveExtractCallback, public ICryptoGetT
 
 #pragma GCC diagnostic pop
 
+// Unloaded last, after every object of the library is released.
 struct Library {
   HMODULE module = nullptr;
   ~Library() {
@@ -291,16 +300,17 @@ struct ComPtr {
 
 ExtractResult ExtractArchive(const std::wstring& sevenZipDll, const std::wstring& archive,
                              const std::wstring& password, const std::wstring& targetFolder) {
-  Library lib;
   // By full path, so no other copy along the search path is picked up.
+  Library lib;
   lib.module = LoadLibraryExW(sevenZipDll.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
   if (!lib.module) return ExtractResult::LibraryMissing;
   const auto create = reinterpret_cast<CreateObjectFn>(GetProcAddress(lib.module, "CreateObject"));
   if (!create) return ExtractResult::LibraryMissing;
 
   ComPtr<IInArchive> handler;
-  if (create(&kClsid7z, &kIidInArchive, reinterpret_cast<void**>(&handler.p)) != S_OK || !handler.p)
-    return ExtractResult::LibraryMissing;
+  void* object = nullptr;  // received as void*, never written through a cast pointer
+  if (create(&kClsid7z, &kIidInArchive, &object) != S_OK || !object) return ExtractResult::LibraryMissing;
+  handler.p = static_cast<IInArchive*>(object);
 
   HANDLE file = CreateFileW(archive.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
