@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <thread>
 
 #include "TestSupport.h"
 
@@ -102,19 +103,14 @@ TEST(DocumentConversion, HungConverterEndsAtLimitOrCancel) {
   std::atomic<bool> stop{false};
   setup.context.cancelled = [&] { return stop.load(); };
   start = GetTickCount64();
-  HANDLE timer = CreateThread(
-      nullptr, 0,
-      [](LPVOID flag) -> DWORD {
-        Sleep(500);
-        static_cast<std::atomic<bool>*>(flag)->store(true);
-        return 0;
-      },
-      &stop, 0, nullptr);
+  std::thread timer([&stop] {
+    Sleep(500);
+    stop = true;
+  });
   EXPECT_EQ(ConvertDocumentToPdf(setup.context, root + L"slow.txt", &outcome), L"");
   EXPECT_EQ(outcome, RunOutcome::Cancelled);
   EXPECT_LT(GetTickCount64() - start, 20000u);
-  WaitForSingleObject(timer, INFINITE);
-  CloseHandle(timer);
+  timer.join();
   // The ended converter no longer holds its program file.
   EXPECT_TRUE(DeleteFileW(setup.exe.c_str()));
 }
