@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "ExifOrientation.h"
+#include "WholeFile.h"
 #include <stb_image.h>
 #include <stb_image_write.h>
 
@@ -151,21 +152,6 @@ void AppendBytes(void* context, void* data, int size) {
   out->insert(out->end(), p, p + size);
 }
 
-// Writes through a side file and moves it into place, so a reader never sees
-// half a picture.
-bool WriteWholeFile(const wchar_t* path, const std::vector<uint8_t>& bytes) {
-  const std::wstring part = std::wstring(path) + L".part";
-  HANDLE f = CreateFileW(part.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (f == INVALID_HANDLE_VALUE) return false;
-  DWORD written = 0;
-  const bool ok = WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-                  written == bytes.size();
-  CloseHandle(f);
-  if (ok && MoveFileExW(part.c_str(), path, MOVEFILE_REPLACE_EXISTING)) return true;
-  DeleteFileW(part.c_str());
-  return false;
-}
-
 }  // namespace
 
 extern "C" {
@@ -230,7 +216,7 @@ int32_t PIXMILL_CALL Pixmill_ConvertImage(void* handle, const wchar_t* outputPat
     std::vector<uint8_t> jpeg;
     if (!stbi_write_jpg_to_func(AppendBytes, &jpeg, pixels.width, pixels.height, 3, pixels.data.data(), q))
       return 0;
-    return WriteWholeFile(outputPath, jpeg) ? 1 : 0;
+    return standin::WriteWholeFile(outputPath, jpeg.data(), jpeg.size()) ? 1 : 0;
   } catch (...) {
     return 0;
   }

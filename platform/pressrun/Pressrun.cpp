@@ -13,6 +13,7 @@
 
 #include "DocumentText.h"
 #include "PdfWriter.h"
+#include "WholeFile.h"
 
 namespace {
 
@@ -39,20 +40,6 @@ bool ReadAll(const std::wstring& path, std::vector<uint8_t>& out) {
   }
   CloseHandle(f);
   return ok;
-}
-
-bool WriteAll(const std::wstring& path, const std::string& bytes) {
-  // Through a side file, so an unfinished PDF never carries the final name.
-  const std::wstring part = path + L".part";
-  HANDLE f = CreateFileW(part.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (f == INVALID_HANDLE_VALUE) return false;
-  DWORD written = 0;
-  const bool ok = WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-                  written == bytes.size();
-  CloseHandle(f);
-  if (ok && MoveFileExW(part.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
-  DeleteFileW(part.c_str());
-  return false;
 }
 
 std::wstring BaseName(const std::wstring& path) {
@@ -203,7 +190,9 @@ int Convert(const std::wstring& source, const std::wstring& outFolder) {
   const std::string pdf = pressrun::BuildImagePdf(renderer.pages(), kPageWidthPt, kPageHeightPt);
   std::wstring folder = outFolder;
   while (!folder.empty() && (folder.back() == L'\\' || folder.back() == L'/')) folder.pop_back();
-  return WriteAll(folder + L"\\" + BaseName(source) + L".pdf", pdf) ? kOk : kUnwritable;
+  // An unfinished PDF never carries the final name.
+  return standin::WriteWholeFile(folder + L"\\" + BaseName(source) + L".pdf", pdf.data(), pdf.size()) ? kOk
+                                                                                                  : kUnwritable;
 }
 
 }  // namespace

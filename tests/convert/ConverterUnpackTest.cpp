@@ -68,9 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ConverterUnpackShipped, BuiltArchiveReleasesConverter) {
   const std::wstring root = FreshFolder();
   ConversionContext context = ContextIn(root);
-  ASSERT_TRUE(CopyFileW((DistFolder() + L"7z.dll").c_str(), (context.programFolder + L"7z.dll").c_str(), FALSE));
-  ASSERT_TRUE(CopyFileW((DistFolder() + L"Docpress.dll").c_str(), (context.programFolder + L"Docpress.dll").c_str(),
-                        FALSE));
+  ASSERT_TRUE(InstallShippedArchive(context));
   ASSERT_TRUE(ReleaseAsposeDLL(context));
   EXPECT_GT(GetFileSize64(context.configFolder + L"Docpress\\Pressrun.exe"), 10000u);
 }

@@ -126,9 +126,7 @@ TEST(ProcessRunner, RefusesBareAndRelativeNames) {
 TEST(DocumentConversion, ShippedConverterWritesPdf) {
   const std::wstring root = FreshFolder();
   ConversionContext context = ContextIn(root);
-  ASSERT_TRUE(CopyFileW((DistFolder() + L"7z.dll").c_str(), (context.programFolder + L"7z.dll").c_str(), FALSE));
-  ASSERT_TRUE(CopyFileW((DistFolder() + L"Docpress.dll").c_str(), (context.programFolder + L"Docpress.dll").c_str(),
-                        FALSE));
+  ASSERT_TRUE(InstallShippedArchive(context));
   ASSERT_TRUE(ReleaseAsposeDLL(context));
   WriteBytes(root + L"hello.txt", "Hello\r\nworld\r\n");
   const std::wstring pdf = ConvertDocumentToPdf(context, root + L"hello.txt");

@@ -84,4 +84,12 @@ inline ConversionContext ContextIn(const std::wstring& root) {
   return context;
 }
 
+// The program folder's 7-Zip library and the shipped converter archive, as
+// the build made them, copied into the context's program folder.
+inline bool InstallShippedArchive(const ConversionContext& context) {
+  return CopyFileW((DistFolder() + L"7z.dll").c_str(), (context.programFolder + L"7z.dll").c_str(), FALSE) &&
+         CopyFileW((DistFolder() + L"Docpress.dll").c_str(), (context.programFolder + L"Docpress.dll").c_str(),
+                   FALSE);
+}
+
 }  // namespace convert_test
