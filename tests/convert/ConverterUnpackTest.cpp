@@ -54,6 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
     Archives, ConverterUnpack,
     testing::Values(UnpackCase{"RightPassword", L"good.7z", true, true},
                     UnpackCase{"WrongPassword", L"wrong-password.7z", true, false},
+                    UnpackCase{"WrongPasswordOpenNames", L"wrong-password-open-names.7z", true, false},
                     UnpackCase{"Damaged", L"damaged.7z", true, false},
                     UnpackCase{"NoConverterInside", L"no-converter.7z", true, false},
                     UnpackCase{"DotDotEntry", L"dotdot.7z", true, false},

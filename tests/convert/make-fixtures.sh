@@ -10,13 +10,15 @@ mkdir -p "$out" "$work/tree/data"
 cd "$work/tree"
 printf 'MZ stand-in converter\n' > Pressrun.exe
 printf 'read me\n' > data/readme.txt
-pack() {  # pack <archive> <password> <files...>
+pack() {  # pack <archive> <password> <files...>  (names encrypted unless HEADERS=off)
   local archive=$1 pw=$2
   shift 2
-  "$sevenzip" a -t7z -bd -bso0 -mhe=on -p"$pw" "$out/$archive" "$@"
+  "$sevenzip" a -t7z -bd -bso0 -mhe="${HEADERS:-on}" -p"$pw" "$out/$archive" "$@"
 }
 pack good.7z "$password" Pressrun.exe data/readme.txt
 pack wrong-password.7z "${password}x" Pressrun.exe
+# Names in the clear: a wrong password shows only when the data is read.
+HEADERS=off pack wrong-password-open-names.7z "${password}x" Pressrun.exe
 pack no-converter.7z "$password" data/readme.txt
 # Damaged: the first half of a good archive.
 head -c "$(( $(stat -c %s "$out/good.7z") / 2 ))" "$out/good.7z" > "$out/damaged.7z"
