@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -19,18 +20,16 @@ bool Write(const std::wstring& path, const std::string& bytes) {
   return ok;
 }
 
-bool Run(const std::wstring& exe, const std::wstring& source, const std::wstring& folder) {
+// Starts the converter for one document; the process handle, or null.
+HANDLE Start(const std::wstring& exe, const std::wstring& source, const std::wstring& folder) {
   std::wstring line = L"\"" + exe + L"\" xxx file2pdf \"" + source + L"\" \"" + folder + L"\" \"" + folder +
                       L"\\pb.ini\"";
   STARTUPINFOW si{};
   si.cb = sizeof si;
   PROCESS_INFORMATION pi{};
-  if (!CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return false;
-  const bool done = WaitForSingleObject(pi.hProcess, 120000) == WAIT_OBJECT_0;
-  if (!done) TerminateProcess(pi.hProcess, 1);
+  if (!CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return nullptr;
   CloseHandle(pi.hThread);
-  CloseHandle(pi.hProcess);
-  return done;
+  return pi.hProcess;
 }
 
 }  // namespace
@@ -78,24 +77,32 @@ int wmain(int argc, wchar_t** argv) {
   };
   std::string expected;
   int failures = 0;
+  // All conversions at once: each is a process of its own.
+  std::vector<HANDLE> running;
   for (const auto& s : samples) {
     const std::wstring source = folder + L"\\" + s.name;
-    const std::wstring base = std::wstring(s.name).substr(0, std::wstring(s.name).rfind(L'.'));
-    const std::wstring pdf = folder + L"\\" + base + L".pdf";
-    DeleteFileW(pdf.c_str());
-    if (!Write(source, s.bytes) || !Run(exe, source, folder)) {
+    const std::wstring name = s.name;
+    DeleteFileW((folder + L"\\" + name.substr(0, name.rfind(L'.')) + L".pdf").c_str());
+    HANDLE process = Write(source, s.bytes) ? Start(exe, source, folder) : nullptr;
+    if (process == nullptr) ++failures;
+    running.push_back(process);
+  }
+  for (size_t i = 0; i < running.size(); ++i) {
+    if (running[i] == nullptr) continue;
+    if (WaitForSingleObject(running[i], 120000) != WAIT_OBJECT_0) {
+      TerminateProcess(running[i], 1);
       ++failures;
-      continue;
     }
-    const bool exists = GetFileAttributesW(pdf.c_str()) != INVALID_FILE_ATTRIBUTES;
-    if (exists != (s.pages >= 0)) {
-      std::fprintf(stderr, "unexpected result for sample %d\n", static_cast<int>(&s - samples));
+    CloseHandle(running[i]);
+    const std::wstring name = samples[i].name;
+    const std::wstring base = name.substr(0, name.rfind(L'.'));
+    const bool exists = GetFileAttributesW((folder + L"\\" + base + L".pdf").c_str()) != INVALID_FILE_ATTRIBUTES;
+    if (exists != (samples[i].pages >= 0)) {
+      std::fprintf(stderr, "unexpected result for sample %d\n", static_cast<int>(i));
       ++failures;
     }
-    if (s.pages >= 0) {
-      std::string name(base.begin(), base.end());  // ASCII names
-      expected += name + ".pdf " + std::to_string(s.pages) + "\n";
-    }
+    if (samples[i].pages >= 0)
+      expected += std::string(base.begin(), base.end()) + ".pdf " + std::to_string(samples[i].pages) + "\n";  // ASCII names
   }
   if (!Write(folder + L"\\expected.txt", expected)) ++failures;
   return failures == 0 ? 0 : 1;
