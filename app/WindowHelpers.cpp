@@ -11,6 +11,7 @@ using std::min;
 #include <gdiplus.h>
 
 #include "Helpers.h"
+#include "Controls.h"
 #include "ModalScript.h"
 
 void SetFormRoundRegion(HWND window, int cornerSize) {
@@ -24,6 +25,16 @@ void SetFormRoundRegion(HWND window, int cornerSize) {
 }
 
 void SetPanelRoundRegion(HWND panel, int cornerSize) { SetFormRoundRegion(panel, cornerSize); }
+
+void SetFormRoundRegion(vcl::TWinControl* window, int cornerSize) {
+  if (!window) return;
+  HRGN region = CreateRoundRectRgn(0, 0, window->Width + 1, window->Height + 1, cornerSize, cornerSize);
+  if (region) window->SetRegion(vcl::UniqueRegion(region));
+}
+
+void SetPanelRoundRegion(vcl::TWinControl* panel, int cornerSize) { SetFormRoundRegion(panel, cornerSize); }
+
+void SetRoundWindowRegion(vcl::TWinControl* window, int cornerSize) { SetFormRoundRegion(window, cornerSize); }
 
 void SetRoundWindowRegion(HWND window, int cornerSize) { SetFormRoundRegion(window, cornerSize); }
 

@@ -13,6 +13,15 @@ void SetFormRoundRegion(HWND window, int cornerSize);
 void SetPanelRoundRegion(HWND panel, int cornerSize);
 void SetRoundWindowRegion(HWND window, int cornerSize);
 
+namespace vcl {
+class TWinControl;
+}
+// The same for a control of the class layer, which keeps the region until its
+// window exists.
+void SetFormRoundRegion(vcl::TWinControl* window, int cornerSize);
+void SetPanelRoundRegion(vcl::TWinControl* panel, int cornerSize);
+void SetRoundWindowRegion(vcl::TWinControl* window, int cornerSize);
+
 // The shell's folder dialog. `folder` gives the folder selected at the start
 // (cleared first when it is no existing folder) and receives the choice:
 // without a trailing backslash, except for a drive root. Cancel clears it.

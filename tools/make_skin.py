@@ -34,10 +34,10 @@ SKIN = {
     "bg_main": (824, 600, "fill", {"top": NAVY, "bottom": NAVY_DARK}),
     "title_strip": (824, 40, "fill", {"top": STRIP_TOP, "bottom": NAVY, "line": (74, 92, 132)}),
     "logo": (24, 24, "logo", {}),
-    # Step buttons: normal, hover, current.
+    # Step buttons: normal, hover, and pressed, which is also the look of the current step.
     "nav_normal": (166, 34, "step", {"fill": None, "bar": None}),
     "nav_hover": (166, 34, "step", {"fill": NAVY_LIGHT, "bar": None}),
-    "nav_current": (166, 34, "step", {"fill": ACCENT, "bar": WHITE}),
+    "nav_down": (166, 34, "step", {"fill": ACCENT, "bar": WHITE}),  # also the current step
     # Next and Back: normal, mouse on, mouse down, disabled.
     "wizard_normal": (110, 32, "button", {"fill": ACCENT}),
     "wizard_hover": (110, 32, "button", {"fill": ACCENT_HOVER}),
