@@ -115,7 +115,7 @@ void TfrmMain::CreateControls() {
 
   // Step 1: the file list.
   lbAddFileHit = MakeLabel(this, Pl2, L"lbAddFileHit", 20, 16, kPageText, -12);
-  lvFiles = Make<vcl::TListView>(this, Pl2, L"lvFiles", 20, 44, 600, 330);
+  lvFiles = Make<vcl::TListView>(this, Pl2, L"lvFiles", 16, 44, 609, 330);
   lvFiles->RowSelect = true;
   lvFiles->ParentFont = false;
   lvFiles->Font->Name = std::wstring(L"\u5fae\u8f6f\u96c5\u9ed1");  // a Chinese UI face; falls back where missing
