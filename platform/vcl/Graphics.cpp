@@ -352,7 +352,7 @@ void TPicture::RegisterFileFormat(const std::wstring& extension, Maker maker) {
 void TPicture::Assign(const TPersistent* source) {
   if (!source) return Clear();
   if (auto* p = dynamic_cast<const TPicture*>(source)) {
-    graphic_ = p->graphic_ ? p->graphic_->Clone() : nullptr;
+    Adopt(p->graphic_ ? p->graphic_->Clone() : nullptr);
     return Changed();
   }
   if (auto* g = dynamic_cast<const TGraphic*>(source)) return SetGraphic(const_cast<TGraphic*>(g));
@@ -360,8 +360,13 @@ void TPicture::Assign(const TPersistent* source) {
 }
 
 void TPicture::SetGraphic(TGraphic* g) {
-  graphic_ = g ? g->Clone() : nullptr;
+  Adopt(g ? g->Clone() : nullptr);
   Changed();
+}
+
+void TPicture::Adopt(std::unique_ptr<TGraphic> g) {
+  graphic_ = std::move(g);
+  if (graphic_) graphic_->OnChange = [this](TObject*) { Changed(); };
 }
 
 void TPicture::LoadFromFile(const std::wstring& path) {
@@ -371,7 +376,7 @@ void TPicture::LoadFromFile(const std::wstring& path) {
   auto it = FileFormats().find(ext);
   std::unique_ptr<TGraphic> g = it != FileFormats().end() ? it->second() : std::make_unique<TBitmap>();
   g->LoadFromFile(path);
-  graphic_ = std::move(g);
+  Adopt(std::move(g));
   Changed();
 }
 
@@ -384,7 +389,7 @@ TBitmap* TPicture::Bitmap() {
     b->SetHasAlpha(true);
     graphic_->Draw(b->Canvas, Bounds(0, 0, b->GetWidth(), b->GetHeight()));
   }
-  graphic_ = std::move(b);
+  Adopt(std::move(b));
   Changed();
   return static_cast<TBitmap*>(graphic_.get());
 }
