@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cwctype>
 #include <stdexcept>
+#include <vector>
 
 #include "GdiplusSession.h"
 
@@ -431,13 +432,18 @@ int TImageList::Count() const { return handle_ ? ImageList_GetImageCount(handle_
 bool SaveWindowImage(HWND wnd, const std::wstring& path) {
   RECT rc{};
   if (!GetClientRect(wnd, &rc) || rc.right <= 0 || rc.bottom <= 0) return false;
-  // What the display shows: the window must be visible and not covered.
+  // What the display shows (printing into memory misses what some standard
+  // controls draw). Above all other windows while it is taken, so that no
+  // other program's window shows in the picture.
+  bool wasTopmost = (GetWindowLongPtrW(wnd, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+  SetWindowPos(wnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   RedrawWindow(wnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   TBitmap bmp(rc.right, rc.bottom);
   {
     WindowDC screen(wnd);
     BitBlt(bmp.Canvas->Handle, 0, 0, rc.right, rc.bottom, screen.get(), 0, 0, SRCCOPY);
   }
+  if (!wasTopmost) SetWindowPos(wnd, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   GdiFlush();
   for (int i = 0; i < rc.right * rc.bottom; ++i) bmp.Bits()[i] |= 0xFF000000u;
   return bmp.SaveToFile(path);

@@ -338,3 +338,31 @@ TEST_F(ControlsTest, ChildrenGetWindowsWhenTheirParentDoes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ControlsTest, HintShowsAfterThePauseAndHidesAfterTheHidePause) {
+  auto* rec = new Recorder(form);
+  rec->SetBounds(10, 10, 40, 40);
+  rec->Parent = form;
+  rec->Hint = L"Line one\r\nLine two|long text";
+  rec->ShowHint = true;
+  form->Show();
+  Application->HintPause = 10;
+  Application->HintHidePause = 150;
+  SendMessageW(form->Handle, WM_MOUSEMOVE, 0, vcltest::Point(20, 20));
+  EXPECT_TRUE(vcltest::PumpUntil([] { return !Application->CurrentHint().empty(); }, 1000));
+  EXPECT_EQ(Application->CurrentHint(), L"Line one\r\nLine two");
+  EXPECT_TRUE(vcltest::PumpUntil([] { return Application->CurrentHint().empty(); }, 1000));
+  // Leaving the control before the pause shows nothing.
+  Application->HintPause = 100;
+  SendMessageW(form->Handle, WM_MOUSEMOVE, 0, vcltest::Point(100, 100));
+  SendMessageW(form->Handle, WM_MOUSEMOVE, 0, vcltest::Point(20, 20));
+  SendMessageW(form->Handle, WM_MOUSEMOVE, 0, vcltest::Point(100, 100));
+  vcltest::PumpFor(200);
+  EXPECT_EQ(Application->CurrentHint(), L"");
+  Application->HintPause = 500;
+  Application->HintHidePause = 2500;
+}
+
+}  // namespace

@@ -45,6 +45,9 @@ TEST_F(SampleForm, HandlersRunThroughTheLayer) {
   EXPECT_EQ(form->lbProgress->Caption(), L"60%");
   EXPECT_FALSE(form->TimerStart->Enabled);
   EXPECT_EQ(form->FindComponent(L"lvFiles"), form->lvFiles);
+  EXPECT_TRUE(form->lbCaption->Font->Style().Contains(fsBold));
+  EXPECT_EQ(form->lbCaption->Font->Height, -15);
+  EXPECT_EQ(form->lbCaption->Font->Color, clWhite);
 }
 
 TEST_F(SampleForm, RendersEveryControlKind) {
