@@ -480,15 +480,16 @@ void TWinControl::ReadBoundsFromWindow() {
   }
 }
 
+// Asking for the client size makes the window, so that its frame is known.
 int TWinControl::GetClientWidth() const {
-  if (!handle_) return width_;
+  if (!GetHandle()) return width_;
   RECT r;
   GetClientRect(handle_.get(), &r);
   return r.right;
 }
 
 int TWinControl::GetClientHeight() const {
-  if (!handle_) return height_;
+  if (!GetHandle()) return height_;
   RECT r;
   GetClientRect(handle_.get(), &r);
   return r.bottom;
