@@ -410,6 +410,28 @@ TEST(SealcoreDll, MediaCheckAndDriveKinds) {
   EXPECT_NE(0, k.CheckFile(Narrow(dir + L"\\missing.mp4").c_str(), &duration, &w, &h));
   EXPECT_NE(0, k.CheckFile(nullptr, &duration, &w, &h));
 
+  // A WAV file of two seconds (8 kHz, mono, 8 bits), named in UTF-8.
+  std::vector<uint8_t> wav(44 + 16000, 0x80);
+  auto put32 = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) wav[at + i] = static_cast<uint8_t>(v >> (8 * i));
+  };
+  std::memcpy(wav.data(), "RIFF", 4);
+  put32(4, static_cast<uint32_t>(wav.size() - 8));
+  std::memcpy(wav.data() + 8, "WAVEfmt ", 8);
+  put32(16, 16);
+  put32(20, 1 | (1 << 16));  // PCM, one channel
+  put32(24, 8000);           // samples per second
+  put32(28, 8000);           // bytes per second
+  put32(32, 1 | (8 << 16));  // block align 1, 8 bits
+  std::memcpy(wav.data() + 36, "data", 4);
+  put32(40, 16000);
+  const std::wstring wavPath = dir + L"\\t\u00f6ne.wav";
+  WriteBytes(wavPath, wav);
+  ASSERT_EQ(0, k.CheckFile(Narrow(wavPath).c_str(), &duration, &w, &h));
+  EXPECT_EQ(2000000, duration);
+  EXPECT_EQ(0, w);
+  EXPECT_EQ(0, h);
+
   // This machine's drives are fixed disks; letters outside A-Z are refused.
   EXPECT_FALSE(k.IsCDRom('Z'));
   EXPECT_FALSE(k.IsCDRom('c'));
