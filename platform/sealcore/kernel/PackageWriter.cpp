@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -70,7 +71,9 @@ struct Block {
   uint64_t firstChunk = 0;  // index inside the file
   uint32_t chunks = 0;
   uint64_t plainBytes = 0;
-  uint32_t error = SEALCORE_OK;  // set by the reader; ends the build
+  uint64_t sequence = 0;         // order in the package
+  size_t stored = 0;             // bytes to write once encrypted
+  uint32_t error = SEALCORE_OK;  // set by the reader or an encryptor; ends the build
 };
 
 class BlockQueue {
@@ -102,6 +105,36 @@ class BlockQueue {
   std::deque<Block*> q_;
 };
 
+// Encrypted blocks, handed to the writer in package order.
+class OrderedBlocks {
+ public:
+  void Put(Block* b) {
+    {
+      std::lock_guard<std::mutex> lock(m_);
+      done_.emplace(b->sequence, b);
+    }
+    cv_.notify_all();
+  }
+  Block* Take(uint64_t sequence, const std::atomic<bool>& abort) {
+    std::unique_lock<std::mutex> lock(m_);
+    cv_.wait(lock, [&] { return done_.count(sequence) != 0 || abort.load(); });
+    if (abort.load()) return nullptr;
+    auto it = done_.find(sequence);
+    Block* b = it->second;
+    done_.erase(it);
+    return b;
+  }
+  void Wake() {
+    { std::lock_guard<std::mutex> lock(m_); }
+    cv_.notify_all();
+  }
+
+ private:
+  std::mutex m_;
+  std::condition_variable cv_;
+  std::map<uint64_t, Block*> done_;
+};
+
 struct Plan {
   std::vector<format::FileEntry> entries;
   std::vector<format::FileLayout> layout;
@@ -114,6 +147,7 @@ struct Plan {
 void ReadFiles(const std::vector<SourceFile>& files, const Plan& plan, uint32_t chunksPerBlock,
                BlockQueue& freeBlocks, BlockQueue& fullBlocks, const std::atomic<bool>& abort) {
   const size_t slot = plan.chunkSize + kTagSize;
+  uint64_t sequence = 0;
   for (uint32_t f = 0; f < files.size(); ++f) {
     const uint64_t size = plan.entries[f].size;
     const uint64_t chunkCount = plan.layout[f].chunkCount;
@@ -130,6 +164,7 @@ void ReadFiles(const std::vector<SourceFile>& files, const Plan& plan, uint32_t 
       Block* b = freeBlocks.Pop(abort);
       if (!b) return;
       b->file = f;
+      b->sequence = sequence++;
       b->firstChunk = c;
       b->chunks = 0;
       b->plainBytes = 0;
@@ -150,6 +185,46 @@ void ReadFiles(const std::vector<SourceFile>& files, const Plan& plan, uint32_t 
   }
 }
 
+// Encrypts each chunk of a block in place, its tag right behind it, and closes
+// the gap a short last chunk leaves so the block is written as stored.
+void EncryptBlock(Block& b, const Plan& plan, const format::Header& header, crypto::AesGcm& cipher) {
+  const size_t slot = size_t{plan.chunkSize} + kTagSize;
+  const format::FileLayout& l = plan.layout[b.file];
+  const uint64_t fileSize = plan.entries[b.file].size;
+  b.stored = 0;
+  for (uint32_t i = 0; i < b.chunks; ++i) {
+    const uint64_t chunk = b.firstChunk + i;
+    const uint64_t global = l.firstChunk + chunk;
+    const uint32_t n = format::ChunkPlainSize(fileSize, plan.chunkSize, chunk);
+    const auto nonce = format::ChunkNonce(header.chunkNonceBase, global);
+    const auto aad = format::ChunkAad(global, chunk, b.file, chunk + 1 == l.chunkCount);
+    uint8_t* p = b.data.get() + i * slot;
+    if (!cipher.Encrypt(nonce.data(), aad.data(), aad.size(), p, p, n, p + n)) {
+      b.error = SEALCORE_E_CRYPTO;
+      return;
+    }
+    if (p != b.data.get() + b.stored) std::memmove(b.data.get() + b.stored, p, n + kTagSize);
+    b.stored += n + kTagSize;
+  }
+}
+
+// An encryption thread: takes read blocks in any order, hands them on encrypted.
+void EncryptBlocks(const Plan& plan, const format::Header& header, const uint8_t* key, BlockQueue& readBlocks,
+                   OrderedBlocks& encrypted, const std::atomic<bool>& abort) {
+  crypto::AesGcm cipher;
+  const bool ready = cipher.Init(key);
+  while (Block* b = readBlocks.Pop(abort)) {
+    if (b->error == SEALCORE_OK) {
+      if (ready) {
+        EncryptBlock(*b, plan, header, cipher);
+      } else {
+        b->error = SEALCORE_E_CRYPTO;
+      }
+    }
+    encrypted.Put(b);
+  }
+}
+
 std::wstring TemporaryNameBeside(const std::wstring& target) {
   uint32_t r = 0;
   crypto::Random(&r, sizeof(r));
@@ -167,7 +242,7 @@ uint32_t BuildPackage(const std::wstring& target, std::string_view password, con
   if (files.empty()) return SEALCORE_E_NO_FILES;
   if (files.size() > format::kMaxFiles) return SEALCORE_E_TOO_LARGE;
   if (options.chunkSize < format::kMinChunkSize || options.chunkSize > format::kMaxChunkSize ||
-      options.chunksPerBlock == 0 || options.blocks == 0) {
+      options.chunksPerBlock == 0 || options.blocks == 0 || options.encryptThreads == 0) {
     return SEALCORE_E_ARGUMENT;
   }
   double lastReported = -1.0;
@@ -215,8 +290,7 @@ uint32_t BuildPackage(const std::wstring& target, std::string_view password, con
   if (stop.load()) return SEALCORE_E_STOPPED;  // the key derivation takes a while
   header.passwordCheck = keys.check;
   crypto::AesGcm tableCipher;
-  crypto::AesGcm chunkCipher;
-  if (!tableCipher.Init(keys.header.data()) || !chunkCipher.Init(keys.payload.data())) return SEALCORE_E_CRYPTO;
+  if (!tableCipher.Init(keys.header.data())) return SEALCORE_E_CRYPTO;
 
   const auto headerBytes = format::SerializeHeader(header);
   std::vector<uint8_t> table = format::SerializeTable(config, plan.entries);
@@ -239,7 +313,6 @@ uint32_t BuildPackage(const std::wstring& target, std::string_view password, con
   table.clear();
   table.shrink_to_fit();
 
-  // Reader thread ahead of encryption and writing on this thread.
   std::vector<Block> blocks(options.blocks);
   const size_t slot = size_t{options.chunkSize} + kTagSize;
   try {
@@ -252,45 +325,37 @@ uint32_t BuildPackage(const std::wstring& target, std::string_view password, con
   }
 
   if (result == SEALCORE_OK) {
-    BlockQueue freeBlocks, fullBlocks;
+    // Reader thread -> encryption threads -> this thread, which writes in
+    // order, reports progress and watches for a stop.
+    BlockQueue freeBlocks, readBlocks;
+    OrderedBlocks encrypted;
     std::atomic<bool> abort{false};
     for (Block& b : blocks) freeBlocks.Push(&b);
-    std::thread reader(ReadFiles, std::cref(files), std::cref(plan), options.chunksPerBlock, std::ref(freeBlocks),
-                       std::ref(fullBlocks), std::cref(abort));
+    std::vector<std::thread> threads;
+    threads.emplace_back(ReadFiles, std::cref(files), std::cref(plan), options.chunksPerBlock, std::ref(freeBlocks),
+                         std::ref(readBlocks), std::cref(abort));
+    for (uint32_t i = 0; i < options.encryptThreads; ++i) {
+      threads.emplace_back(EncryptBlocks, std::cref(plan), std::cref(header), keys.payload.data(),
+                           std::ref(readBlocks), std::ref(encrypted), std::cref(abort));
+    }
     uint64_t done = 0;
     uint64_t chunksLeft = 0;
     for (const format::FileLayout& l : plan.layout) chunksLeft += l.chunkCount;
-    while (chunksLeft > 0) {
+    for (uint64_t sequence = 0; chunksLeft > 0; ++sequence) {
       if (stop.load()) {
         result = SEALCORE_E_STOPPED;
         break;
       }
-      Block* b = fullBlocks.Pop(abort);
+      Block* b = encrypted.Take(sequence, abort);
       if (!b) break;
       if (b->error != SEALCORE_OK) {
         result = b->error;
         break;
       }
-      const format::FileLayout& l = plan.layout[b->file];
-      const uint64_t fileSize = plan.entries[b->file].size;
-      size_t stored = 0;
-      for (uint32_t i = 0; i < b->chunks && result == SEALCORE_OK; ++i) {
-        const uint64_t chunk = b->firstChunk + i;
-        const uint64_t global = l.firstChunk + chunk;
-        const uint32_t n = format::ChunkPlainSize(fileSize, plan.chunkSize, chunk);
-        const auto nonce = format::ChunkNonce(header.chunkNonceBase, global);
-        const auto aad = format::ChunkAad(global, chunk, b->file, chunk + 1 == l.chunkCount);
-        uint8_t* p = b->data.get() + i * slot;
-        if (!chunkCipher.Encrypt(nonce.data(), aad.data(), aad.size(), p, p, n, p + n)) {
-          result = SEALCORE_E_CRYPTO;
-          break;
-        }
-        // Chunks are stored back to back: close the gap a short last chunk leaves.
-        if (p != b->data.get() + stored) std::memmove(b->data.get() + stored, p, n + kTagSize);
-        stored += n + kTagSize;
+      if (!WriteAll(out.get(), b->data.get(), b->stored)) {
+        result = SEALCORE_E_TARGET_WRITE;
+        break;
       }
-      if (result == SEALCORE_OK && !WriteAll(out.get(), b->data.get(), stored)) result = SEALCORE_E_TARGET_WRITE;
-      if (result != SEALCORE_OK) break;
       chunksLeft -= b->chunks;
       done += b->plainBytes;
       freeBlocks.Push(b);
@@ -299,8 +364,9 @@ uint32_t BuildPackage(const std::wstring& target, std::string_view password, con
     }
     abort.store(true);
     freeBlocks.Wake();
-    fullBlocks.Wake();
-    reader.join();
+    readBlocks.Wake();
+    encrypted.Wake();
+    for (std::thread& t : threads) t.join();
   }
   for (Block& b : blocks) {
     if (b.data) SecureZeroMemory(b.data.get(), b.capacity);

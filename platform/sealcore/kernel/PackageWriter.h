@@ -1,5 +1,6 @@
 // Streams listed files into one package file: flat memory whatever the sizes,
-// one reader thread ahead of the encryption, progress on the calling thread.
+// a reader thread and encryption threads ahead of the writing, which stays on
+// the calling thread together with the progress reports.
 #pragma once
 
 #include <atomic>
@@ -22,8 +23,9 @@ struct SourceFile {
 struct BuildOptions {
   uint32_t iterations = format::kDefaultIterations;
   uint32_t chunkSize = format::kDefaultChunkSize;
-  uint32_t chunksPerBlock = 4;  // one read/write block
-  uint32_t blocks = 4;          // blocks in flight between reader and writer
+  uint32_t chunksPerBlock = 2;  // one read/write block
+  uint32_t blocks = 8;          // blocks in flight: memory is about blocks x block size
+  uint32_t encryptThreads = 3;
 };
 
 // Progress in percent, never decreasing, 100 once the package has its name.

@@ -116,6 +116,8 @@ ReadStatus PackageReader::Open(const std::wstring& path) {
   return ReadStatus::Ok;
 }
 
+void PackageReader::Close() { s_ = std::make_unique<State>(); }
+
 bool PackageReader::HasPassword() const { return (s_->header.flags & format::kFlagPassword) != 0; }
 bool PackageReader::IsExecutable() const { return s_->executable; }
 std::wstring PackageReader::HomePage() const { return s_->homePage; }

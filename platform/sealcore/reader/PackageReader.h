@@ -50,6 +50,8 @@ class PackageReader {
   // Reads and checks the header. A self-contained executable is recognised by
   // its package at the fixed offset behind the player.
   ReadStatus Open(const std::wstring& path);
+  // Lets go of the file.
+  void Close();
   bool HasPassword() const;
   bool IsExecutable() const;
   // The home page block of a self-contained executable (system ANSI code page).
