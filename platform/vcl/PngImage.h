@@ -14,36 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "SyncObjs.h"
+
 namespace vcl {
-
-// Owns one GDI bitmap and deletes it once.
-class THBitmapOwner {
- public:
-  THBitmapOwner() = default;
-  explicit THBitmapOwner(HBITMAP bitmap) : m_bitmap(bitmap) {}
-  ~THBitmapOwner() { Reset(); }
-  THBitmapOwner(const THBitmapOwner&) = delete;
-  THBitmapOwner& operator=(const THBitmapOwner&) = delete;
-  THBitmapOwner(THBitmapOwner&& other) noexcept : m_bitmap(other.Release()) {}
-  THBitmapOwner& operator=(THBitmapOwner&& other) noexcept {
-    if (this != &other) Reset(other.Release());
-    return *this;
-  }
-  HBITMAP Get() const { return m_bitmap; }
-  explicit operator bool() const { return m_bitmap != nullptr; }
-  HBITMAP Release() {
-    HBITMAP b = m_bitmap;
-    m_bitmap = nullptr;
-    return b;
-  }
-  void Reset(HBITMAP bitmap = nullptr) {
-    if (m_bitmap) DeleteObject(m_bitmap);
-    m_bitmap = bitmap;
-  }
-
- private:
-  HBITMAP m_bitmap = nullptr;
-};
 
 // True once GDI+ runs in this process (started on the first call).
 bool EnsureGdiPlus();

@@ -1,41 +1,61 @@
-// Owned kernel handles, locks and events with the class library's names.
+// Owned handles (kernel and GDI), locks and events with the class library's names.
 #pragma once
 
 #include <windows.h>
 
 namespace vcl {
 
-// Owns one kernel handle (event, thread, file, ...) and closes it once.
-// Both null and INVALID_HANDLE_VALUE count as "no handle".
-class THandleOwner {
+// Owns one handle of the kind `Traits` names (its type, what counts as
+// none, how to release it) and releases it once.
+template <typename Traits>
+class TOwned {
  public:
-  THandleOwner() = default;
-  explicit THandleOwner(HANDLE handle) : m_handle(handle) {}
-  ~THandleOwner() { Reset(); }
-  THandleOwner(const THandleOwner&) = delete;
-  THandleOwner& operator=(const THandleOwner&) = delete;
-  THandleOwner(THandleOwner&& other) noexcept : m_handle(other.Release()) {}
-  THandleOwner& operator=(THandleOwner&& other) noexcept {
+  using Handle = typename Traits::Handle;
+  TOwned() = default;
+  explicit TOwned(Handle handle) : m_handle(handle) {}
+  ~TOwned() { Reset(); }
+  TOwned(const TOwned&) = delete;
+  TOwned& operator=(const TOwned&) = delete;
+  TOwned(TOwned&& other) noexcept : m_handle(other.Release()) {}
+  TOwned& operator=(TOwned&& other) noexcept {
     if (this != &other) Reset(other.Release());
     return *this;
   }
 
-  HANDLE Get() const { return m_handle; }
-  bool Valid() const { return m_handle != nullptr && m_handle != INVALID_HANDLE_VALUE; }
+  Handle Get() const { return m_handle; }
+  bool Valid() const { return Traits::Valid(m_handle); }
   explicit operator bool() const { return Valid(); }
-  HANDLE Release() {
-    HANDLE h = m_handle;
-    m_handle = nullptr;
+  Handle Release() {
+    Handle h = m_handle;
+    m_handle = Handle();
     return h;
   }
-  void Reset(HANDLE handle = nullptr) {
-    if (Valid()) CloseHandle(m_handle);
+  void Reset(Handle handle = Handle()) {
+    if (Valid()) Traits::Close(m_handle);
     m_handle = handle;
   }
 
  private:
-  HANDLE m_handle = nullptr;
+  Handle m_handle = Handle();
 };
+
+// Kernel handles (events, threads, files): both null and
+// INVALID_HANDLE_VALUE count as none.
+struct TKernelHandleTraits {
+  using Handle = HANDLE;
+  static bool Valid(HANDLE h) { return h != nullptr && h != INVALID_HANDLE_VALUE; }
+  static void Close(HANDLE h) { CloseHandle(h); }
+};
+using THandleOwner = TOwned<TKernelHandleTraits>;
+
+// GDI objects (bitmaps, brushes, fonts, regions).
+template <typename T>
+struct TGdiObjectTraits {
+  using Handle = T;
+  static bool Valid(T h) { return h != nullptr; }
+  static void Close(T h) { DeleteObject(h); }
+};
+using THBitmapOwner = TOwned<TGdiObjectTraits<HBITMAP>>;
 
 enum TWaitResult { wrSignaled, wrTimeout, wrAbandoned, wrError };
 

@@ -7,6 +7,7 @@
 
 #include "Helpers.h"
 #include "SysUtils.h"
+#include "VclTestSupport.h"
 
 using namespace vcl;
 
@@ -139,11 +140,12 @@ TEST(DialogText, FilterAndFileListBuffers) {
     EXPECT_EQ(SplitDialogFileList(c.buffer.data(), c.buffer.size()), c.files) << WideToUtf8(c.buffer);
 }
 
-// Acts on the first dialog window of the main thread whose caption passes `match`.
+// Acts on the first dialog window of the main thread whose caption passes
+// `match`, `delayMs` after finding it when it is still there.
 class DialogDriver {
  public:
-  DialogDriver(std::function<bool(const std::wstring&)> match, std::function<void(HWND)> act)
-      : m_match(std::move(match)), m_act(std::move(act)), m_mainThread(GetCurrentThreadId()) {
+  DialogDriver(std::function<bool(const std::wstring&)> match, std::function<void(HWND)> act, DWORD delayMs = 100)
+      : m_match(std::move(match)), m_act(std::move(act)), m_mainThread(GetCurrentThreadId()), m_delayMs(delayMs) {
     m_thread = CreateThread(nullptr, 0, &DialogDriver::Run, this, 0, nullptr);
   }
   ~DialogDriver() {
@@ -158,22 +160,10 @@ class DialogDriver {
     auto* self = static_cast<DialogDriver*>(p);
     for (int i = 0; i < 1000 && !self->m_stop; ++i) {
       Sleep(20);
-      HWND found = nullptr;
-      auto search = [&](HWND hwnd) {
-        wchar_t cls[64] = {}, text[256] = {};
-        GetClassNameW(hwnd, cls, 64);
-        GetWindowTextW(hwnd, text, 256);
-        if (lstrcmpW(cls, L"#32770") == 0 && IsWindowVisible(hwnd) && self->m_match(text)) found = hwnd;
-      };
-      EnumThreadWindows(
-          self->m_mainThread,
-          [](HWND hwnd, LPARAM lp) -> BOOL {
-            (*reinterpret_cast<decltype(search)*>(lp))(hwnd);
-            return TRUE;
-          },
-          reinterpret_cast<LPARAM>(&search));
+      HWND found = vcltest::FindThreadDialog(self->m_mainThread, self->m_match);
       if (found) {
-        Sleep(100);  // let the dialog finish its set-up
+        for (DWORD waited = 0; waited < self->m_delayMs && !self->m_stop; waited += 10) Sleep(10);
+        if (!IsWindow(found)) return 0;
         self->m_act(found);
         self->m_acted = true;
         return 0;
@@ -185,6 +175,7 @@ class DialogDriver {
   std::function<bool(const std::wstring&)> m_match;
   std::function<void(HWND)> m_act;
   DWORD m_mainThread;
+  DWORD m_delayMs;
   HANDLE m_thread = nullptr;
   std::atomic<bool> m_stop{false};
   std::atomic<bool> m_acted{false};
@@ -213,13 +204,9 @@ TEST(RealDialogs, OpenDialogWithoutScriptReturnsSeveralFiles) {
   std::wstring folder = given;
   for (auto& c : folder)
     if (c == L'/') c = L'\\';
-  CreateDirectoryW(L"" SF_TEST_TMP, nullptr);
+  vcltest::TmpPath(L"");
   CreateDirectoryW(folder.c_str(), nullptr);
-  for (const wchar_t* name : {L"\\a.txt", L"\\b.txt"}) {
-    HANDLE h = CreateFileW((folder + name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    ASSERT_NE(h, INVALID_HANDLE_VALUE);
-    CloseHandle(h);
-  }
+  for (const wchar_t* name : {L"\\a.txt", L"\\b.txt"}) ASSERT_TRUE(vcltest::PutBytes(folder + name, "x"));
   TOpenDialog dlg;
   dlg.Title = L"Pick two";
   dlg.InitialDir = given;
@@ -238,6 +225,43 @@ TEST(RealDialogs, OpenDialogWithoutScriptReturnsSeveralFiles) {
   EXPECT_TRUE(SameText(dlg.Files()[0], folder + L"\\b.txt") || SameText(dlg.Files()[0], folder + L"\\a.txt"));
   EXPECT_EQ(dlg.FileName, dlg.Files()[0]);
   for (int i = 0; i < 2; ++i) EXPECT_TRUE(FileExists(dlg.Files()[i])) << WideToUtf8(dlg.Files()[i]);
+}
+
+// A worker that waits for a dialog of the main thread and closes it through
+// Synchronize, which must run inside the dialog's own modal loop.
+class SyncCloser : public TThread {
+ public:
+  SyncCloser() { Start(); }
+  ~SyncCloser() override {
+    Terminate();
+    WaitFor();
+  }
+  std::atomic<bool> closed{false};
+
+ protected:
+  void Execute() override {
+    auto any = [](const std::wstring&) { return true; };
+    for (int i = 0; i < 500 && !Terminated(); ++i, Sleep(20)) {
+      if (!vcltest::FindThreadDialog(MainThreadID(), any)) continue;
+      Synchronize([&] {
+        if (HWND d = vcltest::FindThreadDialog(MainThreadID(), any)) {
+          Press(d, IDOK);
+          closed = true;
+        }
+      });
+      return;
+    }
+  }
+};
+
+TEST(RealDialogs, SynchronizeRunsInsideACommonDialog) {
+  TColorDialog dlg;
+  dlg.Color = RGB(1, 2, 3);
+  SyncCloser closer;
+  // Should the call never arrive, this closes the dialog later and the test fails.
+  DialogDriver fallback([](const std::wstring&) { return true; }, [](HWND d) { Press(d, IDCANCEL); }, 10000);
+  EXPECT_TRUE(dlg.Execute(nullptr));
+  EXPECT_TRUE(closer.closed.load());
 }
 
 }  // namespace

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "SysUtils.h"
+#include "VclTestSupport.h"
 
 using namespace vcl;
 
 namespace {
 
-#define BYTES(literal) std::string(literal, sizeof(literal) - 1)
+using vcltest::FileBytes;
+using vcltest::PutBytes;
 
 class IniFileTest : public ::testing::Test {
  protected:
@@ -21,23 +23,6 @@ class IniFileTest : public ::testing::Test {
   }
   std::wstring Path(const std::wstring& name) const { return folder_ + L"\\" + name; }
 
-  static void PutBytes(const std::wstring& path, const std::string& bytes) {
-    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    ASSERT_NE(h, INVALID_HANDLE_VALUE);
-    DWORD put = 0;
-    WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr);
-    CloseHandle(h);
-  }
-  static std::string FileBytes(const std::wstring& path) {
-    std::string bytes;
-    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return bytes;
-    char buf[4096];
-    DWORD got = 0;
-    while (ReadFile(h, buf, sizeof buf, &got, nullptr) && got > 0) bytes.append(buf, got);
-    CloseHandle(h);
-    return bytes;
-  }
   static std::string Utf16LE(const std::wstring& text) {
     std::string out = "\xFF\xFE";
     for (wchar_t c : text) {
@@ -52,8 +37,8 @@ class IniFileTest : public ::testing::Test {
 
 TEST_F(IniFileTest, ReadsChineseFromUtf16LanguageFile) {
   const std::wstring path = Path(L"Sealforge_Chinese.ini");
-  PutBytes(path, Utf16LE(L"[Language]\r\nName=\u7b80\u4f53\u4e2d\u6587\r\n"
-                         L"[Main]\r\nbtnNav1=\u6dfb\u52a0\u6587\u4ef6\r\nHit1=\u9519\u8bef %d\r\n"));
+  ASSERT_TRUE(PutBytes(path, Utf16LE(L"[Language]\r\nName=\u7b80\u4f53\u4e2d\u6587\r\n"
+                         L"[Main]\r\nbtnNav1=\u6dfb\u52a0\u6587\u4ef6\r\nHit1=\u9519\u8bef %d\r\n")));
   TIniFile ini(path);
   EXPECT_EQ(ini.ReadString(L"Language", L"Name", L"error"), L"\u7b80\u4f53\u4e2d\u6587");
   EXPECT_EQ(ini.ReadString(L"main", L"BTNNAV1", L"error"), L"\u6dfb\u52a0\u6587\u4ef6");  // any case
@@ -86,7 +71,7 @@ TEST_F(IniFileTest, NewFileKeepsUnicodeThroughWrites) {
 
 TEST_F(IniFileTest, EmptyExistingFileIsStartedAsUnicodeToo) {
   const std::wstring path = Path(L"Lang.ini");
-  PutBytes(path, "");
+  ASSERT_TRUE(PutBytes(path, ""));
   TIniFile ini(path);
   ASSERT_TRUE(ini.WriteString(L"Language", L"Selected", L"Sealforge_\u4e2d\u6587.ini"));
   EXPECT_EQ(FileBytes(path).substr(0, 2), "\xFF\xFE");
@@ -95,8 +80,8 @@ TEST_F(IniFileTest, EmptyExistingFileIsStartedAsUnicodeToo) {
 
 TEST_F(IniFileTest, DefaultsForMissingAndMalformedValues) {
   const std::wstring path = Path(L"values.ini");
-  PutBytes(path, "[S]\r\nnum=42\r\nneg= -7\r\nhex=0x1F\r\ndollar=$10\r\ntext=abc\r\nempty=\r\n"
-                 "frac=1.5\r\nzero=0\r\nfive=5\r\ntrue=true\r\n");
+  ASSERT_TRUE(PutBytes(path, "[S]\r\nnum=42\r\nneg= -7\r\nhex=0x1F\r\ndollar=$10\r\ntext=abc\r\nempty=\r\n"
+                 "frac=1.5\r\nzero=0\r\nfive=5\r\ntrue=true\r\n"));
   TIniFile ini(path);
   struct Case {
     const wchar_t* key;
@@ -128,7 +113,7 @@ TEST_F(IniFileTest, LongValuesAreReadWhole) {
 
 TEST_F(IniFileTest, SectionsKeysAndErasing) {
   const std::wstring path = Path(L"sections.ini");
-  PutBytes(path, "[Common]\r\nOpenPath=a\r\nSavePath=b\r\n[Empty]\r\n[PlayConfig]\r\nFixCorner=2\r\n");
+  ASSERT_TRUE(PutBytes(path, "[Common]\r\nOpenPath=a\r\nSavePath=b\r\n[Empty]\r\n[PlayConfig]\r\nFixCorner=2\r\n"));
   TIniFile ini(path);
   TStringList list;
   list.Add(L"stale");

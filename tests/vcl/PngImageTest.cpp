@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "Helpers.h"
+#include "VclTestSupport.h"
 
 using namespace vcl;
 
@@ -22,17 +23,10 @@ const unsigned char kPng[] = {
     0x44, 0xAE, 0x42, 0x60, 0x82,
 };
 
-std::wstring Tmp(const std::wstring& name) {
-  CreateDirectoryW(L"" SF_TEST_TMP, nullptr);
-  return std::wstring(L"" SF_TEST_TMP) + L"\\png-" + name;
-}
+std::wstring Tmp(const std::wstring& name) { return vcltest::TmpPath(L"png-" + name); }
 
 void PutBytes(const std::wstring& path, const void* data, size_t size) {
-  HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  ASSERT_NE(h, INVALID_HANDLE_VALUE);
-  DWORD put = 0;
-  WriteFile(h, data, static_cast<DWORD>(size), &put, nullptr);
-  CloseHandle(h);
+  ASSERT_TRUE(vcltest::PutBytes(path, std::string(static_cast<const char*>(data), size)));
 }
 
 // A white 32-bit surface to draw on, with its pixels readable.

@@ -4,36 +4,16 @@
 
 
 #include "SysUtils.h"
+#include "VclTestSupport.h"
 
 using namespace vcl;
 
 namespace {
 
-std::wstring TempPath(const std::wstring& name) {
-  CreateDirectoryW(L"" SF_TEST_TMP, nullptr);
-  return std::wstring(L"" SF_TEST_TMP) + L"/" + name;
-}
+using vcltest::FileBytes;
+using vcltest::PutBytes;
 
-#define BYTES(literal) std::string(literal, sizeof(literal) - 1)
-
-std::string FileBytes(const std::wstring& path) {
-  std::string bytes;
-  HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return bytes;
-  char buf[4096];
-  DWORD got = 0;
-  while (ReadFile(h, buf, sizeof buf, &got, nullptr) && got > 0) bytes.append(buf, got);
-  CloseHandle(h);
-  return bytes;
-}
-
-void PutBytes(const std::wstring& path, const std::string& bytes) {
-  HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  ASSERT_NE(h, INVALID_HANDLE_VALUE);
-  DWORD put = 0;
-  WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr);
-  CloseHandle(h);
-}
+std::wstring TempPath(const std::wstring& name) { return vcltest::TmpPath(L"strings-" + name); }
 
 TEST(StringList, EditingAndIndexes) {
   TStringList l;
@@ -106,12 +86,12 @@ TEST(StringList, LoadsEveryEncodingByItsMark) {
   } cases[] = {
       {"utf8bom", "\xEF\xBB\xBF\xE4\xB8\xAD\xE6\x96\x87 line\r\nB", TEncoding::UTF8},
       {"utf8plain", "\xE4\xB8\xAD\xE6\x96\x87 line\nB", TEncoding::UTF8},
-      {"utf16le", BYTES("\xFF\xFE\x2D\x4E\x87\x65 \0l\0i\0n\0e\0\r\0\n\0B\0"), TEncoding::Unicode},
-      {"utf16be", BYTES("\xFE\xFF\x4E\x2D\x65\x87\0 \0l\0i\0n\0e\0\n\0B"), TEncoding::BigEndianUnicode},
+      {"utf16le", VCLTEST_BYTES("\xFF\xFE\x2D\x4E\x87\x65 \0l\0i\0n\0e\0\r\0\n\0B\0"), TEncoding::Unicode},
+      {"utf16be", VCLTEST_BYTES("\xFE\xFF\x4E\x2D\x65\x87\0 \0l\0i\0n\0e\0\n\0B"), TEncoding::BigEndianUnicode},
   };
   for (const auto& c : cases) {
     const std::wstring path = TempPath(Utf8ToWide(c.name) + L".txt");
-    PutBytes(path, c.bytes);
+    ASSERT_TRUE(PutBytes(path, c.bytes));
     TStringList l;
     ASSERT_TRUE(l.LoadFromFile(path)) << c.name;
     ASSERT_EQ(l.Count(), 2) << c.name;
@@ -121,7 +101,7 @@ TEST(StringList, LoadsEveryEncodingByItsMark) {
   }
   // Bytes that are no UTF-8 are taken in the ANSI code page.
   const std::wstring ansi = TempPath(L"ansi.txt");
-  PutBytes(ansi, "caf\xE9");
+  ASSERT_TRUE(PutBytes(ansi, "caf\xE9"));
   TStringList l;
   ASSERT_TRUE(l.LoadFromFile(ansi));
   EXPECT_EQ(l.Encoding(), TEncoding::Ansi);
@@ -139,12 +119,12 @@ TEST(StringList, SavesAndReloadsUnicode) {
   EXPECT_EQ(FileBytes(utf8), "\xEF\xBB\xBF\xE4\xB8\xAD\xE6\x96\x87\r\n\xC3\xA9t\xC3\xA9\r\n");
   const std::wstring utf16 = TempPath(L"save-utf16.txt");
   ASSERT_TRUE(l.SaveToFile(utf16, TEncoding::Unicode));
-  EXPECT_EQ(FileBytes(utf16).substr(0, 4), BYTES("\xFF\xFE\x2D\x4E"));
+  EXPECT_EQ(FileBytes(utf16).substr(0, 4), VCLTEST_BYTES("\xFF\xFE\x2D\x4E"));
   TStringList back;
   ASSERT_TRUE(back.LoadFromFile(utf16));
   EXPECT_EQ(back.ToVector(), l.ToVector());
   EXPECT_EQ(back.Encoding(), TEncoding::Unicode);
-  EXPECT_FALSE(l.SaveToFile(TempPath(L"no-such-folder/x.txt")));
+  EXPECT_FALSE(l.SaveToFile(TempPath(L"no-such-folder\\x.txt")));
 }
 
 }  // namespace

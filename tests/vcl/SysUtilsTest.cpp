@@ -63,23 +63,23 @@ TEST(SysUtils, SixtyFourBitParsingAndIntToStr) {
   EXPECT_EQ(IntToStr(int64_t{5000000000LL}), L"5000000000");
 }
 
-TEST(SysUtils, TimeStampsHaveFixedWidths) {
+SYSTEMTIME Time(WORD y, WORD mo, WORD d, WORD h, WORD mi, WORD s, WORD ms) {
   SYSTEMTIME t = {};
-  t.wYear = 2026;
-  t.wMonth = 3;
-  t.wDay = 7;
-  t.wHour = 9;
-  t.wMinute = 5;
-  t.wSecond = 4;
-  t.wMilliseconds = 7;
+  t.wYear = y;
+  t.wMonth = mo;
+  t.wDay = d;
+  t.wHour = h;
+  t.wMinute = mi;
+  t.wSecond = s;
+  t.wMilliseconds = ms;
+  return t;
+}
+
+TEST(SysUtils, TimeStampsHaveFixedWidths) {
+  SYSTEMTIME t = Time(2026, 3, 7, 9, 5, 4, 7);
   EXPECT_EQ(TimeStamp17(t), L"20260307090504007");
   EXPECT_EQ(TimeOfDay9(t), L"090504007");
-  t.wHour = 23;
-  t.wMinute = 59;
-  t.wSecond = 58;
-  t.wMilliseconds = 999;
-  t.wMonth = 12;
-  t.wDay = 31;
+  t = Time(2026, 12, 31, 23, 59, 58, 999);
   EXPECT_EQ(TimeStamp17(t), L"20261231235958999");
   EXPECT_EQ(TimeOfDay9(t), L"235958999");
   // Minutes after an hour, month elsewhere; quoted text is copied.

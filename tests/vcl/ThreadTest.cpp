@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "SyncObjs.h"
+#include "VclTestSupport.h"
 
 using namespace vcl;
 
@@ -47,28 +48,8 @@ bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
   return true;
 }
 
-struct FindBox {
-  const wchar_t* caption;
-  HWND found = nullptr;
-};
-
 HWND FindMainThreadBox(const wchar_t* caption) {
-  FindBox f{caption};
-  EnumThreadWindows(
-      TThread::MainThreadID(),
-      [](HWND hwnd, LPARAM lp) -> BOOL {
-        auto* fb = reinterpret_cast<FindBox*>(lp);
-        wchar_t cls[64] = {}, text[128] = {};
-        GetClassNameW(hwnd, cls, 64);
-        GetWindowTextW(hwnd, text, 128);
-        if (lstrcmpW(cls, L"#32770") == 0 && lstrcmpW(text, fb->caption) == 0) {
-          fb->found = hwnd;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&f));
-  return f.found;
+  return vcltest::FindThreadDialog(TThread::MainThreadID(), [caption](const std::wstring& t) { return t == caption; });
 }
 
 TEST(Thread, MainThreadIsTheTestThread) {
