@@ -24,7 +24,12 @@ struct ModalRecord {
   ModalKind kind = ModalKind::MessageBox;
   std::wstring caption;        // box caption, dialog title or form name
   std::wstring text;           // box text (empty for dialogs and forms)
-  unsigned flags = 0;          // MB_* flags of a box
+  unsigned flags = 0;          // MB_* flags of a box, the options of a file dialog
+  std::wstring filter;         // file dialogs: the filter text as set ("Text|*.a|...")
+  std::wstring initialDir;     // file dialogs: the initial folder
+  std::wstring fileName;       // file dialogs: the preset name; folder dialog: the preset folder
+  uint32_t color = 0;          // colour dialog: the preset colour
+  void* owner = nullptr;       // the owner window handed to the call
 };
 
 class ModalScript {
