@@ -171,4 +171,45 @@ TEST_F(PlayerProgram, DamagedExecutableIsRefused) {
   EXPECT_FALSE(Exists(out));
 }
 
+// The window itself: a package without a password opens straight away and
+// lists its files under the branded title.
+TEST_F(PlayerProgram, WindowListsTheFilesOfAnOpenPackage) {
+  const std::wstring player = dir_ + L"\\Sealview.exe";
+  ASSERT_TRUE(CopyFileW(DistPath(L"Sealview.exe").c_str(), player.c_str(), FALSE));
+  tagVideoPlayerUserDefineParam record{};
+  std::strcpy(record.szTitle, "Branded Player");
+  WriteBytes(dir_ + L"\\Sealview.dll", sealcore::format::SerializePlayerRecord(record));
+  std::vector<sealcore::SourceFile> files = {{"a.mp4", dir_ + L"\\src0"}, {"b.mp4", dir_ + L"\\src1"},
+                                             {"c.mp4", dir_ + L"\\src0"}};
+  VIDEO_PLAYER_CONFIG cfg{};
+  sealcore::BuildOptions fast;
+  fast.iterations = 1000;
+  std::atomic<bool> stop{false};
+  const std::wstring open = dir_ + L"\\open.vlp";
+  ASSERT_EQ(SEALCORE_OK, sealcore::BuildPackage(open, "", cfg, files, stop, nullptr, fast));
+
+  std::wstring cmd = L"\"" + player + L"\" \"" + open + L"\"";
+  STARTUPINFOW si{};
+  si.cb = sizeof(si);
+  PROCESS_INFORMATION pi{};
+  ASSERT_TRUE(CreateProcessW(player.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+  WaitForInputIdle(pi.hProcess, 10000);
+  HWND window = nullptr;
+  LRESULT count = 0;
+  for (int i = 0; i < 200 && count != 3; ++i) {
+    window = FindWindowW(L"SealviewMain", nullptr);
+    if (window) count = SendMessageW(GetDlgItem(window, 1001), LB_GETCOUNT, 0, 0);
+    Sleep(50);
+  }
+  ASSERT_NE(nullptr, window);
+  EXPECT_EQ(3, count);
+  wchar_t title[64] = {};
+  GetWindowTextW(window, title, 64);
+  EXPECT_STREQ(L"Branded Player", title);
+  PostMessageW(window, WM_CLOSE, 0, 0);
+  EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(pi.hProcess, 10000));
+  CloseHandle(pi.hProcess);
+  CloseHandle(pi.hThread);
+}
+
 }  // namespace
