@@ -171,6 +171,33 @@ TEST_F(PlayerProgram, DamagedExecutableIsRefused) {
   EXPECT_FALSE(Exists(out));
 }
 
+// A visible top-level window of the process and class, waiting up to ten seconds.
+HWND FindWindowOf(DWORD pid, const wchar_t* windowClass) {
+  struct Search {
+    DWORD pid;
+    const wchar_t* windowClass;
+    HWND found;
+  } search{pid, windowClass, nullptr};
+  for (int i = 0; i < 200 && !search.found; ++i) {
+    EnumWindows(
+        [](HWND w, LPARAM lp) -> BOOL {
+          auto* s = reinterpret_cast<Search*>(lp);
+          DWORD owner = 0;
+          GetWindowThreadProcessId(w, &owner);
+          wchar_t cls[32] = {};
+          GetClassNameW(w, cls, 32);
+          if (owner == s->pid && wcscmp(cls, s->windowClass) == 0 && IsWindowVisible(w)) {
+            s->found = w;
+            return FALSE;
+          }
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    if (!search.found) Sleep(50);
+  }
+  return search.found;
+}
+
 // The window itself: a package without a password opens straight away and
 // lists its files under the branded title.
 TEST_F(PlayerProgram, WindowListsTheFilesOfAnOpenPackage) {
@@ -193,15 +220,13 @@ TEST_F(PlayerProgram, WindowListsTheFilesOfAnOpenPackage) {
   si.cb = sizeof(si);
   PROCESS_INFORMATION pi{};
   ASSERT_TRUE(CreateProcessW(player.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
-  WaitForInputIdle(pi.hProcess, 10000);
-  HWND window = nullptr;
+  HWND window = FindWindowOf(pi.dwProcessId, L"SealviewMain");
+  ASSERT_NE(nullptr, window);
   LRESULT count = 0;
   for (int i = 0; i < 200 && count != 3; ++i) {
-    window = FindWindowW(L"SealviewMain", nullptr);
-    if (window) count = SendMessageW(GetDlgItem(window, 1001), LB_GETCOUNT, 0, 0);
-    Sleep(50);
+    count = SendMessageW(GetDlgItem(window, 1001), LB_GETCOUNT, 0, 0);
+    if (count != 3) Sleep(50);
   }
-  ASSERT_NE(nullptr, window);
   EXPECT_EQ(3, count);
   wchar_t title[64] = {};
   GetWindowTextW(window, title, 64);
@@ -210,6 +235,43 @@ TEST_F(PlayerProgram, WindowListsTheFilesOfAnOpenPackage) {
   EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(pi.hProcess, 10000));
   CloseHandle(pi.hProcess);
   CloseHandle(pi.hThread);
+}
+
+// The password dialog: a wrong password asks again, the right one opens.
+TEST_F(PlayerProgram, PasswordDialogUnlocksThePackage) {
+  const std::wstring player = dir_ + L"\\Sealview.exe";
+  ASSERT_TRUE(CopyFileW(DistPath(L"Sealview.exe").c_str(), player.c_str(), FALSE));
+  std::wstring cmd = L"\"" + player + L"\" \"" + package_ + L"\"";
+  STARTUPINFOW si{};
+  si.cb = sizeof(si);
+  PROCESS_INFORMATION pi{};
+  ASSERT_TRUE(CreateProcessW(player.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+  CloseHandle(pi.hThread);
+  const int kPasswordEdit = 101, kPrompt = 102;
+  for (const wchar_t* attempt : {L"falsch", L"geheim"}) {
+    HWND dlg = FindWindowOf(pi.dwProcessId, L"#32770");
+    ASSERT_NE(nullptr, dlg) << Narrow(attempt);
+    if (wcscmp(attempt, L"geheim") == 0) {
+      wchar_t prompt[128] = {};
+      GetDlgItemTextW(dlg, kPrompt, prompt, 128);
+      EXPECT_NE(nullptr, wcsstr(prompt, L"Wrong password"));
+    }
+    SetDlgItemTextW(dlg, kPasswordEdit, attempt);
+    PostMessageW(dlg, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    // Wait until this dialog is gone before looking for the next one.
+    for (int i = 0; i < 200 && IsWindow(dlg); ++i) Sleep(50);
+  }
+  HWND window = FindWindowOf(pi.dwProcessId, L"SealviewMain");
+  ASSERT_NE(nullptr, window);
+  LRESULT count = 0;
+  for (int i = 0; i < 200 && count != 2; ++i) {
+    count = SendMessageW(GetDlgItem(window, 1001), LB_GETCOUNT, 0, 0);
+    if (count != 2) Sleep(50);
+  }
+  EXPECT_EQ(2, count);
+  if (window) PostMessageW(window, WM_CLOSE, 0, 0);
+  if (WaitForSingleObject(pi.hProcess, 10000) != WAIT_OBJECT_0) TerminateProcess(pi.hProcess, 1);
+  CloseHandle(pi.hProcess);
 }
 
 }  // namespace
