@@ -198,6 +198,40 @@ HWND FindWindowOf(DWORD pid, const wchar_t* windowClass) {
   return search.found;
 }
 
+// A player window started on a package; closed (or ended) when the test ends.
+class RunningPlayer {
+ public:
+  RunningPlayer(const std::wstring& player, const std::wstring& package) {
+    std::wstring cmd = L"\"" + player + L"\" \"" + package + L"\"";
+    STARTUPINFOW si{};
+    si.cb = sizeof(si);
+    started_ = CreateProcessW(player.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi_);
+    if (started_) CloseHandle(pi_.hThread);
+  }
+  ~RunningPlayer() {
+    if (!started_) return;
+    if (HWND w = FindWindowOf(pi_.dwProcessId, L"SealviewMain")) PostMessageW(w, WM_CLOSE, 0, 0);
+    if (WaitForSingleObject(pi_.hProcess, 10000) != WAIT_OBJECT_0) TerminateProcess(pi_.hProcess, 1);
+    CloseHandle(pi_.hProcess);
+  }
+  bool started() const { return started_; }
+  HWND Find(const wchar_t* windowClass) const { return FindWindowOf(pi_.dwProcessId, windowClass); }
+  // The number of listed files once it reaches `expected`, or after ten seconds.
+  LRESULT WaitForListCount(LRESULT expected) const {
+    HWND window = Find(L"SealviewMain");
+    LRESULT count = -1;
+    for (int i = 0; window && i < 200 && count != expected; ++i) {
+      count = SendMessageW(GetDlgItem(window, 1001), LB_GETCOUNT, 0, 0);
+      if (count != expected) Sleep(50);
+    }
+    return count;
+  }
+
+ private:
+  PROCESS_INFORMATION pi_{};
+  bool started_ = false;
+};
+
 // The window itself: a package without a password opens straight away and
 // lists its files under the branded title.
 TEST_F(PlayerProgram, WindowListsTheFilesOfAnOpenPackage) {
@@ -215,41 +249,23 @@ TEST_F(PlayerProgram, WindowListsTheFilesOfAnOpenPackage) {
   const std::wstring open = dir_ + L"\\open.vlp";
   ASSERT_EQ(SEALCORE_OK, sealcore::BuildPackage(open, "", cfg, files, stop, nullptr, fast));
 
-  std::wstring cmd = L"\"" + player + L"\" \"" + open + L"\"";
-  STARTUPINFOW si{};
-  si.cb = sizeof(si);
-  PROCESS_INFORMATION pi{};
-  ASSERT_TRUE(CreateProcessW(player.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
-  HWND window = FindWindowOf(pi.dwProcessId, L"SealviewMain");
-  ASSERT_NE(nullptr, window);
-  LRESULT count = 0;
-  for (int i = 0; i < 200 && count != 3; ++i) {
-    count = SendMessageW(GetDlgItem(window, 1001), LB_GETCOUNT, 0, 0);
-    if (count != 3) Sleep(50);
-  }
-  EXPECT_EQ(3, count);
+  RunningPlayer run(player, open);
+  ASSERT_TRUE(run.started());
+  EXPECT_EQ(3, run.WaitForListCount(3));
   wchar_t title[64] = {};
-  GetWindowTextW(window, title, 64);
+  GetWindowTextW(run.Find(L"SealviewMain"), title, 64);
   EXPECT_STREQ(L"Branded Player", title);
-  PostMessageW(window, WM_CLOSE, 0, 0);
-  EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(pi.hProcess, 10000));
-  CloseHandle(pi.hProcess);
-  CloseHandle(pi.hThread);
 }
 
 // The password dialog: a wrong password asks again, the right one opens.
 TEST_F(PlayerProgram, PasswordDialogUnlocksThePackage) {
   const std::wstring player = dir_ + L"\\Sealview.exe";
   ASSERT_TRUE(CopyFileW(DistPath(L"Sealview.exe").c_str(), player.c_str(), FALSE));
-  std::wstring cmd = L"\"" + player + L"\" \"" + package_ + L"\"";
-  STARTUPINFOW si{};
-  si.cb = sizeof(si);
-  PROCESS_INFORMATION pi{};
-  ASSERT_TRUE(CreateProcessW(player.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
-  CloseHandle(pi.hThread);
+  RunningPlayer run(player, package_);
+  ASSERT_TRUE(run.started());
   const int kPasswordEdit = 101, kPrompt = 102;
   for (const wchar_t* attempt : {L"falsch", L"geheim"}) {
-    HWND dlg = FindWindowOf(pi.dwProcessId, L"#32770");
+    HWND dlg = run.Find(L"#32770");
     ASSERT_NE(nullptr, dlg) << Narrow(attempt);
     if (wcscmp(attempt, L"geheim") == 0) {
       wchar_t prompt[128] = {};
@@ -261,17 +277,7 @@ TEST_F(PlayerProgram, PasswordDialogUnlocksThePackage) {
     // Wait until this dialog is gone before looking for the next one.
     for (int i = 0; i < 200 && IsWindow(dlg); ++i) Sleep(50);
   }
-  HWND window = FindWindowOf(pi.dwProcessId, L"SealviewMain");
-  ASSERT_NE(nullptr, window);
-  LRESULT count = 0;
-  for (int i = 0; i < 200 && count != 2; ++i) {
-    count = SendMessageW(GetDlgItem(window, 1001), LB_GETCOUNT, 0, 0);
-    if (count != 2) Sleep(50);
-  }
-  EXPECT_EQ(2, count);
-  if (window) PostMessageW(window, WM_CLOSE, 0, 0);
-  if (WaitForSingleObject(pi.hProcess, 10000) != WAIT_OBJECT_0) TerminateProcess(pi.hProcess, 1);
-  CloseHandle(pi.hProcess);
+  EXPECT_EQ(2, run.WaitForListCount(2));
 }
 
 }  // namespace
