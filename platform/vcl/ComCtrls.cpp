@@ -367,7 +367,7 @@ bool TListView::Notify(NMHDR* header, LRESULT& result) {
         int sub = info->item.iSubItem;
         if (sub == 0) {
           text = item->caption_;
-        } else if (sub - 1 < item->subItems_->GetCount()) {
+        } else if (sub - 1 < item->subItems_->Count()) {
           text = item->subItems_->Strings(sub - 1);
         }
         if (info->item.pszText && info->item.cchTextMax > 0) lstrcpynW(info->item.pszText, text.c_str(), info->item.cchTextMax);
@@ -433,7 +433,7 @@ void TTabControl::InitHandle() {
 void TTabControl::SaveHandleState() { tabIndex_ = TabCtrl_GetCurSel(Handle); }
 
 void TTabControl::TabsChanged() {
-  int count = tabs_->GetCount();
+  int count = tabs_->Count();
   if (tabIndex_ >= count) tabIndex_ = count > 0 ? count - 1 : -1;
   if (count > 0 && tabIndex_ < 0) tabIndex_ = 0;
   if (!HandleAllocated()) return;
@@ -442,9 +442,10 @@ void TTabControl::TabsChanged() {
   if (keep >= 0) tabIndex_ = std::min(keep, count - 1);
   TabCtrl_DeleteAllItems(h);
   for (int i = 0; i < count; ++i) {
+    std::wstring caption = tabs_->Strings(i);
     TCITEMW item{};
     item.mask = TCIF_TEXT;
-    item.pszText = const_cast<wchar_t*>(tabs_->Strings(i).c_str());
+    item.pszText = caption.data();
     SendMessageW(h, TCM_INSERTITEMW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
   }
   TabCtrl_SetCurSel(h, tabIndex_);
@@ -453,7 +454,7 @@ void TTabControl::TabsChanged() {
 int TTabControl::GetTabIndex() const { return HandleAllocated() ? TabCtrl_GetCurSel(Handle) : tabIndex_; }
 
 void TTabControl::SetTabIndex(int v) {
-  if (v < -1 || v >= tabs_->GetCount()) v = -1;
+  if (v < -1 || v >= tabs_->Count()) v = -1;
   tabIndex_ = v;
   if (HandleAllocated()) TabCtrl_SetCurSel(Handle, v);
 }

@@ -8,37 +8,36 @@
 namespace vcl {
 
 // =========================================================================== TItemList
-void TItemList::Set(int i, const std::wstring& s) {
-  items_.at(static_cast<size_t>(i)) = s;
-  if (OnChanged) OnChanged(Change::Set, i);
+void TItemList::Check(int index, int count) const {
+  if (index < 0 || index >= count) throw EListError("list index out of bounds");
 }
 
-int TItemList::Add(const std::wstring& s) {
-  Insert(GetCount(), s);
-  return GetCount() - 1;
+std::wstring TItemList::Get(int index) const {
+  Check(index, Count());
+  return items_[static_cast<size_t>(index)];
 }
 
-void TItemList::Insert(int i, const std::wstring& s) {
-  if (i < 0 || i > GetCount()) throw std::out_of_range("list index out of bounds");
-  items_.insert(items_.begin() + i, s);
-  if (OnChanged) OnChanged(Change::Insert, i);
+void TItemList::Put(int index, const std::wstring& text) {
+  Check(index, Count());
+  items_[static_cast<size_t>(index)] = text;
+  if (OnChanged) OnChanged(Change::Set, index);
 }
 
-void TItemList::Delete(int i) {
-  if (i < 0 || i >= GetCount()) throw std::out_of_range("list index out of bounds");
-  items_.erase(items_.begin() + i);
-  if (OnChanged) OnChanged(Change::Delete, i);
+void TItemList::Insert(int index, const std::wstring& text) {
+  Check(index, Count() + 1);
+  items_.insert(items_.begin() + index, text);
+  if (OnChanged) OnChanged(Change::Insert, index);
+}
+
+void TItemList::Delete(int index) {
+  Check(index, Count());
+  items_.erase(items_.begin() + index);
+  if (OnChanged) OnChanged(Change::Delete, index);
 }
 
 void TItemList::Clear() {
   items_.clear();
   if (OnChanged) OnChanged(Change::Clear, -1);
-}
-
-int TItemList::IndexOf(const std::wstring& s) const {
-  for (size_t i = 0; i < items_.size(); ++i)
-    if (_wcsicmp(items_[i].c_str(), s.c_str()) == 0) return static_cast<int>(i);
-  return -1;
 }
 
 // =========================================================================== TLabel
@@ -72,7 +71,7 @@ UINT TLabel::TextFlags() const {
 
 bool TLabel::CanAutoSize(int& width, int& height) {
   WindowDC screen(nullptr);
-  TCanvas canvas(screen.get());
+  TCanvas canvas(screen.Get());
   canvas.Font->Assign(font_.get());
   std::wstring text = caption_.empty() ? L" " : caption_;
   TRect r(0, 0, wordWrap_ ? std::max(width_, 1) : 0, 0);
@@ -351,7 +350,8 @@ void TComboBox::SetStyle(TComboBoxStyle v) {
 void TComboBox::InitHandle() {
   TWinControl::InitHandle();
   HWND h = Handle;
-  for (const auto& s : items_->All()) SendMessageW(h, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s.c_str()));
+  for (int i = 0; i < items_->Count(); ++i)
+    SendMessageW(h, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(items_->Get(i).c_str()));
   SendMessageW(h, CB_SETCURSEL, static_cast<WPARAM>(itemIndex_), 0);
   if (style_ == csOwnerDrawFixed || style_ == csOwnerDrawVariable) {
     SendMessageW(h, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), itemHeight_);
@@ -369,7 +369,7 @@ int TComboBox::GetItemIndex() const {
 }
 
 void TComboBox::SetItemIndex(int v) {
-  if (v < -1 || v >= items_->GetCount()) v = -1;
+  if (v < -1 || v >= items_->Count()) v = -1;
   itemIndex_ = v;
   if (HandleAllocated()) SendMessageW(Handle, CB_SETCURSEL, static_cast<WPARAM>(v), 0);
 }
@@ -384,7 +384,7 @@ void TComboBox::SetItemHeight(int v) {
 
 std::wstring TComboBox::GetText() const {
   int i = GetItemIndex();
-  return i >= 0 && i < items_->GetCount() ? items_->Strings(i) : std::wstring();
+  return i >= 0 && i < items_->Count() ? items_->Strings(i) : std::wstring();
 }
 
 void TComboBox::ItemsChanged(TItemList::Change change, int index) {
@@ -464,7 +464,7 @@ bool TComboBox::DrawItem(DRAWITEMSTRUCT* dis) {
     OnDrawItem(this, index, r, state);
   } else {
     canvas_->FillRect(r);
-    if (index >= 0 && index < items_->GetCount()) {
+    if (index >= 0 && index < items_->Count()) {
       TRect text = r;
       text.Left += 2;
       canvas_->Brush->Style = bsClear;

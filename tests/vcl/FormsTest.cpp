@@ -199,9 +199,9 @@ TEST_F(FormsTest, PlacementBorderAndRegion) {
 
   form->SetRoundRectRegion(10, 10);
   UniqueRegion rgn(CreateRectRgn(0, 0, 0, 0));
-  ASSERT_NE(GetWindowRgn(form->Handle, rgn.get()), ERROR);
-  EXPECT_FALSE(PtInRegion(rgn.get(), 0, 0));
-  EXPECT_TRUE(PtInRegion(rgn.get(), 100, 100));
+  ASSERT_NE(GetWindowRgn(form->Handle, rgn.Get()), ERROR);
+  EXPECT_FALSE(PtInRegion(rgn.Get(), 0, 0));
+  EXPECT_TRUE(PtInRegion(rgn.Get(), 100, 100));
 
   auto* centred = Create<TForm>(nullptr);
   centred->Position = poScreenCenter;
@@ -381,11 +381,11 @@ TEST_F(FormsTest, PopupMenuShowsItemsAsSetAndRunsTheChosenOne) {
   menu->Items->Add(other);
   std::vector<TMenuItem*> commands;
   UniqueMenu built = menu->BuildMenu(commands);
-  ASSERT_EQ(GetMenuItemCount(built.get()), 2);
-  EXPECT_TRUE(GetMenuState(built.get(), 0, MF_BYPOSITION) & MF_CHECKED);
-  EXPECT_FALSE(GetMenuState(built.get(), 1, MF_BYPOSITION) & MF_CHECKED);
+  ASSERT_EQ(GetMenuItemCount(built.Get()), 2);
+  EXPECT_TRUE(GetMenuState(built.Get(), 0, MF_BYPOSITION) & MF_CHECKED);
+  EXPECT_FALSE(GetMenuState(built.Get(), 1, MF_BYPOSITION) & MF_CHECKED);
   wchar_t text[32] = {};
-  GetMenuStringW(built.get(), 0, text, 32, MF_BYPOSITION);
+  GetMenuStringW(built.Get(), 0, text, 32, MF_BYPOSITION);
   EXPECT_STREQ(text, L"English");  // no hot key added
 
   // Pick the second entry with the keyboard while the menu runs.
