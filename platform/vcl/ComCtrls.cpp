@@ -156,9 +156,7 @@ TListView::~TListView() {
 }
 
 void TListView::CreateParams(TCreateParams& params) {
-  TWinControl::CreateParams(params);
-  params.ClassName = WC_LISTVIEWW;
-  params.Style = WS_CHILD | WS_CLIPSIBLINGS | LVS_SHAREIMAGELISTS | (tabStop_ ? WS_TABSTOP : 0);
+  SystemClassParams(params, WC_LISTVIEWW, LVS_SHAREIMAGELISTS, WS_EX_CLIENTEDGE);
   switch (ViewStyle) {
     case vsIcon: params.Style |= LVS_ICON; break;
     case vsSmallIcon: params.Style |= LVS_SMALLICON; break;
@@ -169,7 +167,6 @@ void TListView::CreateParams(TCreateParams& params) {
   if (!MultiSelect) params.Style |= LVS_SINGLESEL;
   if (!HideSelection) params.Style |= LVS_SHOWSELALWAYS;
   if (!ShowColumnHeaders) params.Style |= LVS_NOCOLUMNHEADER;
-  params.ExStyle = WS_EX_CLIENTEDGE;
 }
 
 void TListView::InitHandle() {
@@ -419,10 +416,7 @@ TTabControl::TTabControl(TComponent* AOwner) : TWinControl(AOwner), tabs_(std::m
 TTabControl::~TTabControl() { tabs_->OnChanged = nullptr; }
 
 void TTabControl::CreateParams(TCreateParams& params) {
-  TWinControl::CreateParams(params);
-  params.ClassName = WC_TABCONTROLW;
-  params.Style = WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | (tabStop_ ? WS_TABSTOP : 0);
-  params.ExStyle = WS_EX_CONTROLPARENT;
+  SystemClassParams(params, WC_TABCONTROLW, WS_CLIPCHILDREN, WS_EX_CONTROLPARENT);
 }
 
 void TTabControl::InitHandle() {
@@ -476,10 +470,7 @@ TProgressBar::TProgressBar(TComponent* AOwner) : TWinControl(AOwner) {
 }
 
 void TProgressBar::CreateParams(TCreateParams& params) {
-  TWinControl::CreateParams(params);
-  params.ClassName = PROGRESS_CLASSW;
-  params.Style = WS_CHILD | WS_CLIPSIBLINGS | PBS_SMOOTH;
-  params.ExStyle = 0;
+  SystemClassParams(params, PROGRESS_CLASSW, PBS_SMOOTH);
 }
 
 void TProgressBar::InitHandle() {

@@ -372,6 +372,13 @@ void TWinControl::CreateParams(TCreateParams& params) {
   params.Caption = caption_;
 }
 
+void TWinControl::SystemClassParams(TCreateParams& params, const wchar_t* className, DWORD style, DWORD exStyle) {
+  TWinControl::CreateParams(params);
+  params.ClassName = className;
+  params.Style = WS_CHILD | WS_CLIPSIBLINGS | style | (tabStop_ ? WS_TABSTOP : 0);
+  params.ExStyle = exStyle;
+}
+
 void TWinControl::CreateHandle() {
   if (handle_ || inCreate_) return;
   TCreateParams p;

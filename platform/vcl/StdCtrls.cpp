@@ -117,11 +117,8 @@ TEdit::TEdit(TComponent* AOwner) : TWinControl(AOwner) {
 }
 
 void TEdit::CreateParams(TCreateParams& params) {
-  TWinControl::CreateParams(params);
-  params.ClassName = L"EDIT";
-  params.Style = WS_CHILD | WS_CLIPSIBLINGS | ES_AUTOHSCROLL | (tabStop_ ? WS_TABSTOP : 0);
-  if (readOnly_) params.Style |= ES_READONLY;
-  params.ExStyle = borderStyle_ == bsNone ? 0 : WS_EX_CLIENTEDGE;
+  SystemClassParams(params, L"EDIT", ES_AUTOHSCROLL | (readOnly_ ? ES_READONLY : 0),
+                    borderStyle_ == bsNone ? 0 : WS_EX_CLIENTEDGE);
 }
 
 void TEdit::InitHandle() {
@@ -198,10 +195,7 @@ TButton::TButton(TComponent* AOwner) : TWinControl(AOwner) {
 }
 
 void TButton::CreateParams(TCreateParams& params) {
-  TWinControl::CreateParams(params);
-  params.ClassName = L"BUTTON";
-  params.Style = WS_CHILD | WS_CLIPSIBLINGS | (default_ ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | (tabStop_ ? WS_TABSTOP : 0);
-  params.ExStyle = 0;
+  SystemClassParams(params, L"BUTTON", default_ ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
 }
 
 void TButton::SetDefault(bool v) {
@@ -222,11 +216,21 @@ void TButton::Click() {
 }
 
 // =========================================================================== check box, radio button
-TButtonControl::TButtonControl(TComponent* AOwner) : TWinControl(AOwner) {
+TButtonControl::TButtonControl(TComponent* AOwner, DWORD buttonStyle)
+    : TWinControl(AOwner), buttonStyle_(buttonStyle) {
   width_ = 97;
   height_ = 17;
   parentColor_ = true;
   tabStop_ = true;
+}
+
+void TButtonControl::CreateParams(TCreateParams& params) { SystemClassParams(params, L"BUTTON", buttonStyle_); }
+
+// A user's click: a check box toggles, a radio button gets checked.
+bool TButtonControl::CommandNotify(WORD code) {
+  if (code != BN_CLICKED) return false;
+  SetChecked(buttonStyle_ == BS_RADIOBUTTON || !checked_);
+  return true;
 }
 
 void TButtonControl::InitHandle() {
@@ -238,14 +242,7 @@ void TButtonControl::PushCheck() {
   if (HandleAllocated()) SendMessageW(Handle, BM_SETCHECK, checked_ ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
-TCheckBox::TCheckBox(TComponent* AOwner) : TButtonControl(AOwner) {}
-
-void TCheckBox::CreateParams(TCreateParams& params) {
-  TWinControl::CreateParams(params);
-  params.ClassName = L"BUTTON";
-  params.Style = WS_CHILD | WS_CLIPSIBLINGS | BS_CHECKBOX | (tabStop_ ? WS_TABSTOP : 0);
-  params.ExStyle = 0;
-}
+TCheckBox::TCheckBox(TComponent* AOwner) : TButtonControl(AOwner, BS_CHECKBOX) {}
 
 void TCheckBox::SetChecked(bool v) {
   if (v == checked_) return;
@@ -254,21 +251,8 @@ void TCheckBox::SetChecked(bool v) {
   Click();
 }
 
-bool TCheckBox::CommandNotify(WORD code) {
-  if (code != BN_CLICKED) return false;
-  SetChecked(!checked_);
-  return true;
-}
-
-TRadioButton::TRadioButton(TComponent* AOwner) : TButtonControl(AOwner) {
+TRadioButton::TRadioButton(TComponent* AOwner) : TButtonControl(AOwner, BS_RADIOBUTTON) {
   width_ = 113;
-}
-
-void TRadioButton::CreateParams(TCreateParams& params) {
-  TWinControl::CreateParams(params);
-  params.ClassName = L"BUTTON";
-  params.Style = WS_CHILD | WS_CLIPSIBLINGS | BS_RADIOBUTTON | (tabStop_ ? WS_TABSTOP : 0);
-  params.ExStyle = 0;
 }
 
 void TRadioButton::SetChecked(bool v) {
@@ -284,11 +268,6 @@ void TRadioButton::SetChecked(bool v) {
   Click();
 }
 
-bool TRadioButton::CommandNotify(WORD code) {
-  if (code != BN_CLICKED) return false;
-  SetChecked(true);
-  return true;
-}
 
 // =========================================================================== TGroupBox
 TGroupBox::TGroupBox(TComponent* AOwner) : TCustomControl(AOwner) {
@@ -324,9 +303,7 @@ TComboBox::TComboBox(TComponent* AOwner)
 TComboBox::~TComboBox() { items_->OnChanged = nullptr; }
 
 void TComboBox::CreateParams(TCreateParams& params) {
-  TWinControl::CreateParams(params);
-  params.ClassName = L"COMBOBOX";
-  params.Style = WS_CHILD | WS_CLIPSIBLINGS | WS_VSCROLL | CBS_AUTOHSCROLL | (tabStop_ ? WS_TABSTOP : 0);
+  SystemClassParams(params, L"COMBOBOX", WS_VSCROLL | CBS_AUTOHSCROLL);
   switch (style_) {
     case csDropDown: params.Style |= CBS_DROPDOWN; break;
     case csSimple: params.Style |= CBS_SIMPLE; break;
@@ -334,7 +311,6 @@ void TComboBox::CreateParams(TCreateParams& params) {
     case csOwnerDrawFixed: params.Style |= CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS; break;
     case csOwnerDrawVariable: params.Style |= CBS_DROPDOWNLIST | CBS_OWNERDRAWVARIABLE | CBS_HASSTRINGS; break;
   }
-  params.ExStyle = 0;
 }
 
 int TComboBox::WindowHeight(int height) const {

@@ -121,35 +121,32 @@ class TButton : public TWinControl {
 // user's click does (a radio's only when it was not checked).
 class TButtonControl : public TWinControl {
  public:
-  explicit TButtonControl(TComponent* AOwner);
+  TButtonControl(TComponent* AOwner, DWORD buttonStyle);
   bool GetChecked() const { return checked_; }
   virtual void SetChecked(bool v) = 0;
   Property<&TButtonControl::GetChecked, &TButtonControl::SetChecked> Checked{this};
 
  protected:
+  void CreateParams(TCreateParams& params) override;
+  bool CommandNotify(WORD code) override;
   void InitHandle() override;
   void PushCheck();
   bool checked_ = false;
+
+ private:
+  DWORD buttonStyle_;
 };
 
 class TCheckBox : public TButtonControl {
  public:
   explicit TCheckBox(TComponent* AOwner);
   void SetChecked(bool v) override;
-
- protected:
-  void CreateParams(TCreateParams& params) override;
-  bool CommandNotify(WORD code) override;
 };
 
 class TRadioButton : public TButtonControl {
  public:
   explicit TRadioButton(TComponent* AOwner);
   void SetChecked(bool v) override;
-
- protected:
-  void CreateParams(TCreateParams& params) override;
-  bool CommandNotify(WORD code) override;
 };
 
 // A framed group with a caption; a parent for other controls.
