@@ -388,21 +388,29 @@ TEST_F(FormsTest, PopupMenuShowsItemsAsSetAndRunsTheChosenOne) {
   GetMenuStringW(built.Get(), 0, text, 32, MF_BYPOSITION);
   EXPECT_STREQ(text, L"English");  // no hot key added
 
-  // Pick the second entry with the keyboard while the menu runs.
+  // Pick the second entry with the keyboard once this thread's menu is up.
   TMenuItem* clicked = nullptr;
   english->OnClick = other->OnClick = [&](TObject* sender) { clicked = static_cast<TMenuItem*>(sender); };
   auto* timer = new TTimer(form);
-  timer->Interval = 50;
-  int step = 0;
+  timer->Interval = 20;
+  int ticks = 0;
+  bool keysSent = false;
   timer->OnTimer = [&](TObject*) {
-    ++step;
-    if (step > 6) {
+    if (++ticks > 100) {
       EndMenu();
       return;
     }
-    if (step == 2) PostMessageW(form->Handle, WM_KEYDOWN, VK_DOWN, 0);
-    if (step == 3) PostMessageW(form->Handle, WM_KEYDOWN, VK_DOWN, 0);
-    if (step == 4) PostMessageW(form->Handle, WM_KEYDOWN, VK_RETURN, 0);
+    HWND menuWindow = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), [](HWND w, LPARAM lp) -> BOOL {
+      wchar_t cls[16] = {};
+      GetClassNameW(w, cls, 16);
+      if (wcscmp(cls, L"#32768") == 0 && IsWindowVisible(w)) *reinterpret_cast<HWND*>(lp) = w;
+      return TRUE;
+    }, reinterpret_cast<LPARAM>(&menuWindow));
+    if (menuWindow && !keysSent) {
+      keysSent = true;
+      for (WPARAM key : {VK_DOWN, VK_DOWN, VK_RETURN}) PostMessageW(form->Handle, WM_KEYDOWN, key, 0);
+    }
   };
   menu->Popup(form->Left + 10, form->Top + 10);
   timer->Enabled = false;
