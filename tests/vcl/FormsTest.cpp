@@ -366,6 +366,14 @@ TEST_F(FormsTest, MakingAndFreeingFormsLeavesNoObjectsBehind) {
               static_cast<unsigned long>(userAfter));
 }
 
+// Finds this thread's shown popup menu window.
+BOOL CALLBACK FindShownMenu(HWND w, LPARAM lp) {
+  wchar_t cls[16] = {};
+  GetClassNameW(w, cls, 16);
+  if (wcscmp(cls, L"#32768") == 0 && IsWindowVisible(w)) *reinterpret_cast<HWND*>(lp) = w;
+  return TRUE;
+}
+
 TEST_F(FormsTest, PopupMenuShowsItemsAsSetAndRunsTheChosenOne) {
   auto* form = Create<TForm>(nullptr);
   form->Show();
@@ -401,12 +409,7 @@ TEST_F(FormsTest, PopupMenuShowsItemsAsSetAndRunsTheChosenOne) {
       return;
     }
     HWND menuWindow = nullptr;
-    EnumThreadWindows(GetCurrentThreadId(), [](HWND w, LPARAM lp) -> BOOL {
-      wchar_t cls[16] = {};
-      GetClassNameW(w, cls, 16);
-      if (wcscmp(cls, L"#32768") == 0 && IsWindowVisible(w)) *reinterpret_cast<HWND*>(lp) = w;
-      return TRUE;
-    }, reinterpret_cast<LPARAM>(&menuWindow));
+    EnumThreadWindows(GetCurrentThreadId(), &FindShownMenu, reinterpret_cast<LPARAM>(&menuWindow));
     if (menuWindow && !keysSent) {
       keysSent = true;
       for (WPARAM key : {VK_DOWN, VK_DOWN, VK_RETURN}) PostMessageW(form->Handle, WM_KEYDOWN, key, 0);
