@@ -156,9 +156,7 @@ TListView::~TListView() {
 }
 
 void TListView::CreateParams(TCreateParams& params) {
-  TWinControl::CreateParams(params);
-  params.ClassName = WC_LISTVIEWW;
-  params.Style = WS_CHILD | WS_CLIPSIBLINGS | LVS_SHAREIMAGELISTS | (tabStop_ ? WS_TABSTOP : 0);
+  SystemClassParams(params, WC_LISTVIEWW, LVS_SHAREIMAGELISTS, WS_EX_CLIENTEDGE);
   switch (ViewStyle) {
     case vsIcon: params.Style |= LVS_ICON; break;
     case vsSmallIcon: params.Style |= LVS_SMALLICON; break;
@@ -169,7 +167,6 @@ void TListView::CreateParams(TCreateParams& params) {
   if (!MultiSelect) params.Style |= LVS_SINGLESEL;
   if (!HideSelection) params.Style |= LVS_SHOWSELALWAYS;
   if (!ShowColumnHeaders) params.Style |= LVS_NOCOLUMNHEADER;
-  params.ExStyle = WS_EX_CLIENTEDGE;
 }
 
 void TListView::InitHandle() {
@@ -367,7 +364,7 @@ bool TListView::Notify(NMHDR* header, LRESULT& result) {
         int sub = info->item.iSubItem;
         if (sub == 0) {
           text = item->caption_;
-        } else if (sub - 1 < item->subItems_->GetCount()) {
+        } else if (sub - 1 < item->subItems_->Count()) {
           text = item->subItems_->Strings(sub - 1);
         }
         if (info->item.pszText && info->item.cchTextMax > 0) lstrcpynW(info->item.pszText, text.c_str(), info->item.cchTextMax);
@@ -419,10 +416,7 @@ TTabControl::TTabControl(TComponent* AOwner) : TWinControl(AOwner), tabs_(std::m
 TTabControl::~TTabControl() { tabs_->OnChanged = nullptr; }
 
 void TTabControl::CreateParams(TCreateParams& params) {
-  TWinControl::CreateParams(params);
-  params.ClassName = WC_TABCONTROLW;
-  params.Style = WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | (tabStop_ ? WS_TABSTOP : 0);
-  params.ExStyle = WS_EX_CONTROLPARENT;
+  SystemClassParams(params, WC_TABCONTROLW, WS_CLIPCHILDREN, WS_EX_CONTROLPARENT);
 }
 
 void TTabControl::InitHandle() {
@@ -433,7 +427,7 @@ void TTabControl::InitHandle() {
 void TTabControl::SaveHandleState() { tabIndex_ = TabCtrl_GetCurSel(Handle); }
 
 void TTabControl::TabsChanged() {
-  int count = tabs_->GetCount();
+  int count = tabs_->Count();
   if (tabIndex_ >= count) tabIndex_ = count > 0 ? count - 1 : -1;
   if (count > 0 && tabIndex_ < 0) tabIndex_ = 0;
   if (!HandleAllocated()) return;
@@ -442,9 +436,10 @@ void TTabControl::TabsChanged() {
   if (keep >= 0) tabIndex_ = std::min(keep, count - 1);
   TabCtrl_DeleteAllItems(h);
   for (int i = 0; i < count; ++i) {
+    std::wstring caption = tabs_->Strings(i);
     TCITEMW item{};
     item.mask = TCIF_TEXT;
-    item.pszText = const_cast<wchar_t*>(tabs_->Strings(i).c_str());
+    item.pszText = caption.data();
     SendMessageW(h, TCM_INSERTITEMW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
   }
   TabCtrl_SetCurSel(h, tabIndex_);
@@ -453,7 +448,7 @@ void TTabControl::TabsChanged() {
 int TTabControl::GetTabIndex() const { return HandleAllocated() ? TabCtrl_GetCurSel(Handle) : tabIndex_; }
 
 void TTabControl::SetTabIndex(int v) {
-  if (v < -1 || v >= tabs_->GetCount()) v = -1;
+  if (v < -1 || v >= tabs_->Count()) v = -1;
   tabIndex_ = v;
   if (HandleAllocated()) TabCtrl_SetCurSel(Handle, v);
 }
@@ -475,10 +470,7 @@ TProgressBar::TProgressBar(TComponent* AOwner) : TWinControl(AOwner) {
 }
 
 void TProgressBar::CreateParams(TCreateParams& params) {
-  TWinControl::CreateParams(params);
-  params.ClassName = PROGRESS_CLASSW;
-  params.Style = WS_CHILD | WS_CLIPSIBLINGS | PBS_SMOOTH;
-  params.ExStyle = 0;
+  SystemClassParams(params, PROGRESS_CLASSW, PBS_SMOOTH);
 }
 
 void TProgressBar::InitHandle() {

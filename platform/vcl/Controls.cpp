@@ -308,7 +308,7 @@ LRESULT CALLBACK WindowDispatch::OwnProc(HWND wnd, UINT msg, WPARAM wp, LPARAM l
     auto* c = static_cast<TWinControl*>(cs->lpCreateParams);
     if (c) {
       Windows()[wnd] = c;
-      c->handle_.reset(wnd);
+      c->handle_.Reset(wnd);
     }
   }
   return Dispatch(TWinControl::FromHandle(wnd), wnd, msg, wp, lp, true);
@@ -323,7 +323,7 @@ LRESULT WindowDispatch::Dispatch(TWinControl* c, HWND wnd, UINT msg, WPARAM wp, 
   if (!c || c->destroying_) return fallback();
   if (msg == WM_NCDESTROY) {
     Windows().erase(wnd);
-    c->handle_.release();
+    c->handle_.Release();
     if (!own) RemoveWindowSubclass(wnd, &WindowDispatch::SubclassProc, 1);
     return fallback();
   }
@@ -345,7 +345,7 @@ TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {}
 
 TWinControl::~TWinControl() {
   destroying_ = true;
-  if (captureControl_ && GetCapture() == handle_.get()) ReleaseCapture();
+  if (captureControl_ && GetCapture() == handle_.Get()) ReleaseCapture();
   captureControl_ = nullptr;
   while (!controls_.empty()) delete controls_.back();
   DestroyHandle();
@@ -354,7 +354,7 @@ TWinControl::~TWinControl() {
 
 HWND TWinControl::GetHandle() const {
   if (!handle_) const_cast<TWinControl*>(this)->HandleNeeded();
-  return handle_.get();
+  return handle_.Get();
 }
 
 void TWinControl::HandleNeeded() {
@@ -363,13 +363,20 @@ void TWinControl::HandleNeeded() {
   CreateHandle();
 }
 
-HWND TWinControl::ParentWindow() const { return parent_ ? parent_->handle_.get() : nullptr; }
+HWND TWinControl::ParentWindow() const { return parent_ ? parent_->handle_.Get() : nullptr; }
 
 void TWinControl::CreateParams(TCreateParams& params) {
   params.Style = WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
   if (tabStop_) params.Style |= WS_TABSTOP;
   params.ExStyle = WS_EX_CONTROLPARENT;
   params.Caption = caption_;
+}
+
+void TWinControl::SystemClassParams(TCreateParams& params, const wchar_t* className, DWORD style, DWORD exStyle) {
+  TWinControl::CreateParams(params);
+  params.ClassName = className;
+  params.Style = WS_CHILD | WS_CLIPSIBLINGS | style | (tabStop_ ? WS_TABSTOP : 0);
+  params.ExStyle = exStyle;
 }
 
 void TWinControl::CreateHandle() {
@@ -395,7 +402,7 @@ void TWinControl::CreateHandle() {
                            GetModuleHandleW(nullptr), ownClass_ ? this : nullptr);
   inCreate_ = false;
   if (!h) throw std::runtime_error("window cannot be made");
-  handle_.reset(h);
+  if (handle_.Get() != h) handle_.Reset(h);  // the layer's own class took it at WM_NCCREATE
   Windows()[h] = this;
   if (!ownClass_) SetWindowSubclass(h, &WindowDispatch::SubclassProc, 1, reinterpret_cast<DWORD_PTR>(this));
   if (p.Style & WS_CHILD) SetWindowPos(h, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -406,14 +413,14 @@ void TWinControl::CreateHandle() {
 }
 
 void TWinControl::InitHandle() {
-  SendMessageW(handle_.get(), WM_SETFONT, reinterpret_cast<WPARAM>(font_->Handle()), FALSE);
-  if (!enabled_) EnableWindow(handle_.get(), FALSE);
+  SendMessageW(handle_.Get(), WM_SETFONT, reinterpret_cast<WPARAM>(font_->Handle()), FALSE);
+  if (!enabled_) EnableWindow(handle_.Get(), FALSE);
 }
 
 void TWinControl::DestroyHandle() {
   if (!handle_) return;
   SaveHandleState();
-  HWND h = handle_.release();
+  HWND h = handle_.Release();
   Windows().erase(h);
   if (!ownClass_) RemoveWindowSubclass(h, &WindowDispatch::SubclassProc, 1);
   DestroyWindow(h);
@@ -434,7 +441,7 @@ void TWinControl::InsertControl(TControl* c) {
 void TWinControl::RemoveControl(TControl* c) {
   if (captureControl_ == c) {
     captureControl_ = nullptr;
-    if (GetCapture() == handle_.get()) ReleaseCapture();
+    if (GetCapture() == handle_.Get()) ReleaseCapture();
   }
   if (g_mouseControl == c) g_mouseControl = nullptr;
   auto it = std::find(controls_.begin(), controls_.end(), c);
@@ -460,8 +467,8 @@ TControl* TWinControl::ControlAtPos(const TPoint& p) const {
 void TWinControl::SetBounds(int left, int top, int width, int height) {
   width = std::max(width, 0);
   height = std::max(height, 0);
-  if (handle_ && !IsIconic(handle_.get())) {
-    SetWindowPos(handle_.get(), nullptr, left, top, width, WindowHeight(height), SWP_NOZORDER | SWP_NOACTIVATE);
+  if (handle_ && !IsIconic(handle_.Get())) {
+    SetWindowPos(handle_.Get(), nullptr, left, top, width, WindowHeight(height), SWP_NOZORDER | SWP_NOACTIVATE);
     ReadBoundsFromWindow();
     return;
   }
@@ -469,7 +476,7 @@ void TWinControl::SetBounds(int left, int top, int width, int height) {
 }
 
 void TWinControl::ReadBoundsFromWindow() {
-  HWND h = handle_.get();
+  HWND h = handle_.Get();
   if (!h || IsIconic(h)) return;
   RECT r;
   GetWindowRect(h, &r);
@@ -489,14 +496,14 @@ void TWinControl::ReadBoundsFromWindow() {
 int TWinControl::GetClientWidth() const {
   if (!GetHandle()) return width_;
   RECT r;
-  GetClientRect(handle_.get(), &r);
+  GetClientRect(handle_.Get(), &r);
   return r.right;
 }
 
 int TWinControl::GetClientHeight() const {
   if (!GetHandle()) return height_;
   RECT r;
-  GetClientRect(handle_.get(), &r);
+  GetClientRect(handle_.Get(), &r);
   return r.bottom;
 }
 
@@ -504,18 +511,18 @@ void TWinControl::SetClientWidth(int v) { SetWidth(width_ + v - GetClientWidth()
 void TWinControl::SetClientHeight(int v) { SetHeight(height_ + v - GetClientHeight()); }
 
 void TWinControl::Invalidate() {
-  if (handle_) RedrawWindow(handle_.get(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+  if (handle_) RedrawWindow(handle_.Get(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 void TWinControl::Update() {
-  if (handle_) UpdateWindow(handle_.get());
+  if (handle_) UpdateWindow(handle_.Get());
 }
 
 void TWinControl::SetFocus() {
   if (HWND h = GetHandle()) ::SetFocus(h);
 }
 
-bool TWinControl::Focused() const { return handle_ && GetFocus() == handle_.get(); }
+bool TWinControl::Focused() const { return handle_ && GetFocus() == handle_.Get(); }
 
 bool TWinControl::CanFocus() const {
   for (const TControl* c = this; c; c = c->parent_)
@@ -526,14 +533,14 @@ bool TWinControl::CanFocus() const {
 void TWinControl::SetTabStop(bool v) {
   tabStop_ = v;
   if (!handle_) return;
-  LONG_PTR style = GetWindowLongPtrW(handle_.get(), GWL_STYLE);
-  SetWindowLongPtrW(handle_.get(), GWL_STYLE, v ? (style | WS_TABSTOP) : (style & ~WS_TABSTOP));
+  LONG_PTR style = GetWindowLongPtrW(handle_.Get(), GWL_STYLE);
+  SetWindowLongPtrW(handle_.Get(), GWL_STYLE, v ? (style | WS_TABSTOP) : (style & ~WS_TABSTOP));
 }
 
 void TWinControl::SetRegion(UniqueRegion region) {
   HWND h = GetHandle();
   if (!h) return;
-  if (SetWindowRgn(h, region.get(), TRUE)) region.release();  // the window owns it now
+  if (SetWindowRgn(h, region.Get(), TRUE)) region.Release();  // the window owns it now
 }
 
 void TWinControl::SetRoundRectRegion(int cornerWidth, int cornerHeight) {
@@ -542,7 +549,7 @@ void TWinControl::SetRoundRectRegion(int cornerWidth, int cornerHeight) {
 
 void TWinControl::FontChanged() {
   if (handle_) {
-    SendMessageW(handle_.get(), WM_SETFONT, reinterpret_cast<WPARAM>(font_->Handle()), TRUE);
+    SendMessageW(handle_.Get(), WM_SETFONT, reinterpret_cast<WPARAM>(font_->Handle()), TRUE);
   }
   for (auto* c : controls_) c->SyncParentFont();
   TControl::FontChanged();
@@ -555,15 +562,15 @@ void TWinControl::ColorChanged() {
 }
 
 void TWinControl::TextChanged() {
-  if (handle_) SetWindowTextW(handle_.get(), caption_.c_str());
+  if (handle_) SetWindowTextW(handle_.Get(), caption_.c_str());
 }
 
 void TWinControl::VisibleChanged() {
-  if (handle_) ShowWindow(handle_.get(), visible_ ? SW_SHOWNA : SW_HIDE);
+  if (handle_) ShowWindow(handle_.Get(), visible_ ? SW_SHOWNA : SW_HIDE);
 }
 
 void TWinControl::EnabledChanged() {
-  if (handle_) EnableWindow(handle_.get(), enabled_);
+  if (handle_) EnableWindow(handle_.Get(), enabled_);
   Invalidate();
 }
 
@@ -572,14 +579,14 @@ HBRUSH TWinControl::CtlColor(HDC dc) {
   SetTextColor(dc, ColorToRGB(font_->Color));
   SetBkColor(dc, color);
   if (!ctlBrush_ || ctlBrushColor_ != color) {
-    ctlBrush_.reset(CreateSolidBrush(color));
+    ctlBrush_.Reset(CreateSolidBrush(color));
     ctlBrushColor_ = color;
   }
-  return ctlBrush_.get();
+  return ctlBrush_.Get();
 }
 
 LRESULT TWinControl::DefaultHandler(UINT msg, WPARAM wp, LPARAM lp) {
-  HWND h = handle_.get();
+  HWND h = handle_.Get();
   return ownClass_ ? DefWindowProcW(h, msg, wp, lp) : DefSubclassProc(h, msg, wp, lp);
 }
 
@@ -593,7 +600,7 @@ void TWinControl::SetMouseControl(TControl* c) {
 }
 
 LRESULT TWinControl::MouseMessage(UINT msg, WPARAM wp, LPARAM lp) {
-  HWND h = handle_.get();
+  HWND h = handle_.Get();
   TPoint p(GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
   TShiftState shift = ShiftStateFromKeys(wp);
   TControl* target = captureControl_ ? captureControl_ : ControlAtPos(p);
@@ -656,7 +663,7 @@ LRESULT TWinControl::MouseMessage(UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 LRESULT TWinControl::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
-  HWND h = handle_.get();
+  HWND h = handle_.Get();
   switch (msg) {
     case WM_COMMAND:
       if (lp) {
@@ -789,11 +796,11 @@ LRESULT TWinControl::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
             UniqueMemoryDC mem(CreateCompatibleDC(dc));
             UniqueBitmap bmp(CreateCompatibleBitmap(dc, clip.Width(), clip.Height()));
             {
-              SelectGuard sel(mem.get(), bmp.get());
-              SetViewportOrgEx(mem.get(), -clip.Left, -clip.Top, nullptr);
-              PaintWindow(mem.get(), clip);
-              SetViewportOrgEx(mem.get(), 0, 0, nullptr);
-              BitBlt(dc, clip.Left, clip.Top, clip.Width(), clip.Height(), mem.get(), 0, 0, SRCCOPY);
+              SelectGuard sel(mem.Get(), bmp.Get());
+              SetViewportOrgEx(mem.Get(), -clip.Left, -clip.Top, nullptr);
+              PaintWindow(mem.Get(), clip);
+              SetViewportOrgEx(mem.Get(), 0, 0, nullptr);
+              BitBlt(dc, clip.Left, clip.Top, clip.Width(), clip.Height(), mem.Get(), 0, 0, SRCCOPY);
             }
           } else {
             PaintWindow(dc, clip);
@@ -804,13 +811,13 @@ LRESULT TWinControl::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
       }
       if (std::any_of(controls_.begin(), controls_.end(), [](TControl* c) { return !c->IsWindowed(); })) {
         UniqueRegion rgn(CreateRectRgn(0, 0, 0, 0));
-        GetUpdateRgn(h, rgn.get(), FALSE);
+        GetUpdateRgn(h, rgn.Get(), FALSE);
         LRESULT r = DefaultHandler(msg, wp, lp);
         WindowDC dc(h);
-        SelectClipRgn(dc.get(), rgn.get());
+        SelectClipRgn(dc.Get(), rgn.Get());
         RECT box;
-        GetRgnBox(rgn.get(), &box);
-        PaintControls(dc.get(), TRect(box));
+        GetRgnBox(rgn.Get(), &box);
+        PaintControls(dc.Get(), TRect(box));
         return r;
       }
       break;

@@ -208,6 +208,9 @@ class TWinControl : public TControl {
 
  protected:
   virtual void CreateParams(TCreateParams& params);
+  // A system control class: child window with the given style bits (and a
+  // tab stop when TabStop is set).
+  void SystemClassParams(TCreateParams& params, const wchar_t* className, DWORD style, DWORD exStyle = 0);
   // Height of the window for a control height (a combo box adds its list).
   virtual int WindowHeight(int height) const { return height; }
   // After the window exists: push the stored state into it.

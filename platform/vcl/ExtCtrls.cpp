@@ -129,7 +129,7 @@ UINT_PTR g_nextTimerId = 1;
 struct TimerWindow {
   static HWND Get() {
     static UniqueWindow* window = new UniqueWindow(Make());  // lives as long as the process
-    return window->get();
+    return window->Get();
   }
   static UniqueWindow Make() {
     WNDCLASSEXW wc{};

@@ -391,7 +391,7 @@ void TApplication::CancelHint() {
     TOOLINFOW ti{};
     ti.cbSize = sizeof(ti);
     ti.uId = 1;
-    SendMessageW(hintWindow_.get(), TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&ti));
+    SendMessageW(hintWindow_.Get(), TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&ti));
   }
   hintShowing_ = false;
   hintText_.clear();
@@ -427,7 +427,7 @@ void TApplication::ShowHintNow() {
   hintTimer_ = 0;
   if (!hintControl_ || !IsControlAlive(hintControl_) || MouseControl() != hintControl_) return;
   if (!hintWindow_) {
-    hintWindow_.reset(CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
+    hintWindow_.Reset(CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
                                       0, 0, 0, 0, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr));
     if (!hintWindow_) return;
     TOOLINFOW ti{};
@@ -435,19 +435,19 @@ void TApplication::ShowHintNow() {
     ti.uFlags = TTF_TRACK | TTF_ABSOLUTE;
     ti.uId = 1;
     ti.lpszText = const_cast<wchar_t*>(L"");
-    SendMessageW(hintWindow_.get(), TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
-    SendMessageW(hintWindow_.get(), TTM_SETMAXTIPWIDTH, 0, 480);
+    SendMessageW(hintWindow_.Get(), TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+    SendMessageW(hintWindow_.Get(), TTM_SETMAXTIPWIDTH, 0, 480);
   }
   hintText_ = ShortHint(hintControl_->Hint);
   TOOLINFOW ti{};
   ti.cbSize = sizeof(ti);
   ti.uId = 1;
   ti.lpszText = const_cast<wchar_t*>(hintText_.c_str());
-  SendMessageW(hintWindow_.get(), TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&ti));
+  SendMessageW(hintWindow_.Get(), TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&ti));
   POINT pt;
   GetCursorPos(&pt);
-  SendMessageW(hintWindow_.get(), TTM_TRACKPOSITION, 0, MAKELPARAM(pt.x, pt.y + 20));
-  SendMessageW(hintWindow_.get(), TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&ti));
+  SendMessageW(hintWindow_.Get(), TTM_TRACKPOSITION, 0, MAKELPARAM(pt.x, pt.y + 20));
+  SendMessageW(hintWindow_.Get(), TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&ti));
   hintShowing_ = true;
   hintTimer_ = SetTimer(nullptr, 0, static_cast<UINT>(std::max(HintHidePause, 1)), &TApplication::HintTimerProc);
 }
@@ -458,7 +458,7 @@ void TScreen::SetCursor(TCursor v) { SetScreenCursor(v); }
 
 int TScreen::PixelsPerInch() const {
   WindowDC dc(nullptr);
-  return GetDeviceCaps(dc.get(), LOGPIXELSY);
+  return GetDeviceCaps(dc.Get(), LOGPIXELSY);
 }
 
 TRect TScreen::WorkAreaRect() const {

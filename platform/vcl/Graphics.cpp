@@ -1,15 +1,12 @@
 #include "Graphics.h"
 
-#include <objidl.h>
-#include <gdiplus.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cwctype>
 #include <stdexcept>
 #include <vector>
 
-#include "GdiplusSession.h"
+#include "PngImage.h"
 
 namespace vcl {
 
@@ -39,7 +36,7 @@ void TFont::Assign(const TPersistent* source) {
 }
 
 void TFont::Touch() {
-  handle_.reset();
+  handle_.Reset();
   Changed();
 }
 
@@ -48,7 +45,7 @@ void TFont::SetHeight(int v) { if (v != height_) { height_ = v; Touch(); } }
 
 static int ScreenPixelsPerInch() {
   WindowDC dc(nullptr);
-  return GetDeviceCaps(dc.get(), LOGPIXELSY);
+  return GetDeviceCaps(dc.Get(), LOGPIXELSY);
 }
 
 int TFont::GetSize() const {
@@ -72,9 +69,9 @@ HFONT TFont::Handle() const {
     lf.lfEscapement = lf.lfOrientation = orientation_;
     lf.lfQuality = DEFAULT_QUALITY;
     lstrcpynW(lf.lfFaceName, name_.c_str(), LF_FACESIZE);
-    handle_.reset(CreateFontIndirectW(&lf));
+    handle_.Reset(CreateFontIndirectW(&lf));
   }
-  return handle_.get();
+  return handle_.Get();
 }
 
 // --------------------------------------------------------------------------- TBrush, TPen
@@ -83,15 +80,15 @@ void TBrush::Assign(const TPersistent* source) {
   if (!b) return TPersistent::Assign(source);
   color_ = b->color_;
   style_ = b->style_;
-  handle_.reset();
+  handle_.Reset();
   Changed();
 }
-void TBrush::SetColor(TColor v) { if (v != color_) { color_ = v; handle_.reset(); Changed(); } }
-void TBrush::SetStyle(TBrushStyle v) { if (v != style_) { style_ = v; handle_.reset(); Changed(); } }
+void TBrush::SetColor(TColor v) { if (v != color_) { color_ = v; handle_.Reset(); Changed(); } }
+void TBrush::SetStyle(TBrushStyle v) { if (v != style_) { style_ = v; handle_.Reset(); Changed(); } }
 HBRUSH TBrush::Handle() const {
   if (style_ == bsClear) return nullptr;
-  if (!handle_) handle_.reset(CreateSolidBrush(ColorToRGB(color_)));
-  return handle_.get();
+  if (!handle_) handle_.Reset(CreateSolidBrush(ColorToRGB(color_)));
+  return handle_.Get();
 }
 
 void TPen::Assign(const TPersistent* source) {
@@ -100,18 +97,18 @@ void TPen::Assign(const TPersistent* source) {
   color_ = p->color_;
   width_ = p->width_;
   style_ = p->style_;
-  handle_.reset();
+  handle_.Reset();
   Changed();
 }
-void TPen::SetColor(TColor v) { if (v != color_) { color_ = v; handle_.reset(); Changed(); } }
-void TPen::SetWidth(int v) { if (v != width_) { width_ = v; handle_.reset(); Changed(); } }
-void TPen::SetStyle(TPenStyle v) { if (v != style_) { style_ = v; handle_.reset(); Changed(); } }
+void TPen::SetColor(TColor v) { if (v != color_) { color_ = v; handle_.Reset(); Changed(); } }
+void TPen::SetWidth(int v) { if (v != width_) { width_ = v; handle_.Reset(); Changed(); } }
+void TPen::SetStyle(TPenStyle v) { if (v != style_) { style_ = v; handle_.Reset(); Changed(); } }
 HPEN TPen::Handle() const {
   if (!handle_) {
     int style = style_ == psDash ? PS_DASH : style_ == psDot ? PS_DOT : style_ == psClear ? PS_NULL : PS_SOLID;
-    handle_.reset(CreatePen(style, width_, ColorToRGB(color_)));
+    handle_.Reset(CreatePen(style, width_, ColorToRGB(color_)));
   }
-  return handle_.get();
+  return handle_.Get();
 }
 
 // --------------------------------------------------------------------------- TCanvas
@@ -246,16 +243,16 @@ TBitmap::TBitmap(int width, int height) { SetSize(width, height); }
 
 TBitmap::~TBitmap() {
   canvas_.reset();
-  if (dc_ && oldBitmap_) SelectObject(dc_.get(), oldBitmap_);
+  if (dc_ && oldBitmap_) SelectObject(dc_.Get(), oldBitmap_);
 }
 
 void TBitmap::SetSize(int width, int height) {
   width = std::max(width, 0);
   height = std::max(height, 0);
   canvas_.reset();
-  if (dc_ && oldBitmap_) SelectObject(dc_.get(), oldBitmap_);
+  if (dc_ && oldBitmap_) SelectObject(dc_.Get(), oldBitmap_);
   oldBitmap_ = nullptr;
-  bitmap_.reset();
+  bitmap_.Reset();
   bits_ = nullptr;
   width_ = width;
   height_ = height;
@@ -268,14 +265,14 @@ void TBitmap::SetSize(int width, int height) {
     bi.bmiHeader.biBitCount = 32;
     bi.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    bitmap_.reset(CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
+    bitmap_.Reset(CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
     if (!bitmap_) throw std::runtime_error("bitmap cannot be made");
     bits_ = static_cast<uint32_t*>(bits);
     std::fill(bits_, bits_ + static_cast<size_t>(width) * height, 0xFFFFFFFFu);
   }
-  if (!dc_) dc_.reset(CreateCompatibleDC(nullptr));
-  if (bitmap_) oldBitmap_ = SelectObject(dc_.get(), bitmap_.get());
-  canvas_ = std::make_unique<TCanvas>(dc_.get());
+  if (!dc_) dc_.Reset(CreateCompatibleDC(nullptr));
+  if (bitmap_) oldBitmap_ = SelectObject(dc_.Get(), bitmap_.Get());
+  canvas_ = std::make_unique<TCanvas>(dc_.Get());
   Changed();
 }
 
@@ -301,31 +298,29 @@ void TBitmap::Draw(TCanvas* canvas, const TRect& r) const {
   GdiFlush();
   if (hasAlpha_ || Transparent) {
     BLENDFUNCTION bf{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    AlphaBlend(target, r.Left, r.Top, r.Width(), r.Height(), dc_.get(), 0, 0, width_, height_, bf);
+    AlphaBlend(target, r.Left, r.Top, r.Width(), r.Height(), dc_.Get(), 0, 0, width_, height_, bf);
   } else {
     int oldMode = SetStretchBltMode(target, HALFTONE);
-    StretchBlt(target, r.Left, r.Top, r.Width(), r.Height(), dc_.get(), 0, 0, width_, height_, SRCCOPY);
+    StretchBlt(target, r.Left, r.Top, r.Width(), r.Height(), dc_.Get(), 0, 0, width_, height_, SRCCOPY);
     SetStretchBltMode(target, oldMode);
   }
 }
 
 void TBitmap::LoadFromFile(const std::wstring& path) {
-  GdiplusSession::Ensure();
-  std::unique_ptr<Gdiplus::Bitmap> src(Gdiplus::Bitmap::FromFile(path.c_str()));
-  if (!src || src->GetLastStatus() != Gdiplus::Ok) throw std::runtime_error("picture cannot be read");
-  int w = static_cast<int>(src->GetWidth()), h = static_cast<int>(src->GetHeight());
-  Gdiplus::Rect rect(0, 0, w, h);
-  Gdiplus::BitmapData data{};
-  if (src->LockBits(&rect, Gdiplus::ImageLockModeRead, PixelFormat32bppPARGB, &data) != Gdiplus::Ok)
-    throw std::runtime_error("picture cannot be decoded");
-  SetSize(w, h);
+  TPngImage png;
+  if (!png.LoadFromFile(path)) throw std::runtime_error("picture cannot be read");
+  SetSize(png.Width(), png.Height());
   bool alpha = false;
-  for (int y = 0; y < h; ++y) {
-    auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(data.Scan0) + y * data.Stride);
-    std::copy(row, row + w, bits_ + static_cast<size_t>(y) * w);
-    for (int x = 0; x < w && !alpha; ++x) alpha = (row[x] >> 24) != 0xFF;
+  for (int y = 0; y < height_; ++y) {
+    const uint8_t* src = png.Scanline(y);
+    uint32_t* dst = bits_ + static_cast<size_t>(y) * width_;
+    for (int x = 0; x < width_; ++x, src += 4) {
+      uint32_t a = src[3];
+      alpha = alpha || a != 255;
+      // Premultiplied, as AlphaBlend wants it.
+      dst[x] = (a << 24) | ((src[2] * a / 255) << 16) | ((src[1] * a / 255) << 8) | (src[0] * a / 255);
+    }
   }
-  src->UnlockBits(&data);
   hasAlpha_ = alpha;
   Changed();
 }
@@ -333,7 +328,18 @@ void TBitmap::LoadFromFile(const std::wstring& path) {
 bool TBitmap::SaveToFile(const std::wstring& path) const {
   if (!bitmap_) return false;
   GdiFlush();
-  return GdiplusSession::SavePixels(bits_, width_, height_, path);
+  std::vector<uint32_t> straight(bits_, bits_ + static_cast<size_t>(width_) * height_);
+  for (auto& px : straight) {
+    uint32_t a = hasAlpha_ ? px >> 24 : 255;
+    if (!hasAlpha_) {
+      px |= 0xFF000000u;
+    } else if (a != 0 && a != 255) {
+      auto channel = [&](int shift) { return std::min<uint32_t>(255, ((px >> shift) & 0xFF) * 255 / a) << shift; };
+      px = (a << 24) | channel(16) | channel(8) | channel(0);
+    }
+  }
+  TPngImage png;
+  return png.LoadFromArgb(width_, height_, width_ * 4, straight.data()) && png.SaveToFile(path);
 }
 
 // --------------------------------------------------------------------------- TPicture
@@ -441,11 +447,9 @@ bool SaveWindowImage(HWND wnd, const std::wstring& path) {
   TBitmap bmp(rc.right, rc.bottom);
   {
     WindowDC screen(wnd);
-    BitBlt(bmp.Canvas->Handle, 0, 0, rc.right, rc.bottom, screen.get(), 0, 0, SRCCOPY);
+    BitBlt(bmp.Canvas->Handle, 0, 0, rc.right, rc.bottom, screen.Get(), 0, 0, SRCCOPY);
   }
   if (!wasTopmost) SetWindowPos(wnd, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  GdiFlush();
-  for (int i = 0; i < rc.right * rc.bottom; ++i) bmp.Bits()[i] |= 0xFF000000u;
   return bmp.SaveToFile(path);
 }
 

@@ -213,14 +213,14 @@ class TBitmap : public TGraphic {
   // Any picture format the system's GDI+ reads (PNG, JPEG, BMP, GIF, ...).
   // Throws std::runtime_error when the file cannot be read.
   void LoadFromFile(const std::wstring& path) override;
-  // BMP or PNG by the extension.
+  // As a PNG file.
   bool SaveToFile(const std::wstring& path) const;
   // True when some pixel is not fully opaque: drawn with alpha blending.
   bool HasAlpha() const { return hasAlpha_; }
   void SetHasAlpha(bool v) { hasAlpha_ = v; }
   TCanvas* GetCanvas() const { return canvas_.get(); }
   ReadOnlyProperty<&TBitmap::GetCanvas> Canvas{this};
-  HBITMAP Handle() const { return bitmap_.get(); }
+  HBITMAP Handle() const { return bitmap_.Get(); }
   uint32_t* Bits() const { return bits_; }  // width*height BGRA pixels, top-down
 
  private:
@@ -277,7 +277,7 @@ class TImageList : public TComponent {
   HIMAGELIST handle_ = nullptr;
 };
 
-// Saves the client area of a window (children included) as BMP or PNG.
+// Saves the client area of a window (children included) as a PNG file.
 bool SaveWindowImage(HWND wnd, const std::wstring& path);
 
 }  // namespace vcl

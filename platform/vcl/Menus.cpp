@@ -85,7 +85,7 @@ void Fill(HMENU menu, const TMenuItem* parent, std::vector<TMenuItem*>& commands
 
 UniqueMenu TPopupMenu::BuildMenu(std::vector<TMenuItem*>& commands) const {
   UniqueMenu menu(CreatePopupMenu());
-  Fill(menu.get(), items_, commands);
+  Fill(menu.Get(), items_, commands);
   return menu;
 }
 
@@ -97,10 +97,10 @@ void TPopupMenu::Popup(int x, int y) {
   if (!TWinControl::FromHandle(owner) && Application->MainForm) owner = Application->MainForm->Handle;
   if (!owner) return;
   SetForegroundWindow(owner);
-  UINT chosen = static_cast<UINT>(TrackPopupMenuEx(menu.get(), TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY,
+  UINT chosen = static_cast<UINT>(TrackPopupMenuEx(menu.Get(), TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY,
                                                    x, y, owner, nullptr));
   PostMessageW(owner, WM_NULL, 0, 0);
-  menu.reset();
+  menu.Reset();
   if (chosen >= 1 && chosen <= commands.size()) commands[chosen - 1]->Click();
 }
 

@@ -8,37 +8,36 @@
 namespace vcl {
 
 // =========================================================================== TItemList
-void TItemList::Set(int i, const std::wstring& s) {
-  items_.at(static_cast<size_t>(i)) = s;
-  if (OnChanged) OnChanged(Change::Set, i);
+void TItemList::Check(int index, int count) const {
+  if (index < 0 || index >= count) throw EListError("list index out of bounds");
 }
 
-int TItemList::Add(const std::wstring& s) {
-  Insert(GetCount(), s);
-  return GetCount() - 1;
+std::wstring TItemList::Get(int index) const {
+  Check(index, Count());
+  return items_[static_cast<size_t>(index)];
 }
 
-void TItemList::Insert(int i, const std::wstring& s) {
-  if (i < 0 || i > GetCount()) throw std::out_of_range("list index out of bounds");
-  items_.insert(items_.begin() + i, s);
-  if (OnChanged) OnChanged(Change::Insert, i);
+void TItemList::Put(int index, const std::wstring& text) {
+  Check(index, Count());
+  items_[static_cast<size_t>(index)] = text;
+  if (OnChanged) OnChanged(Change::Set, index);
 }
 
-void TItemList::Delete(int i) {
-  if (i < 0 || i >= GetCount()) throw std::out_of_range("list index out of bounds");
-  items_.erase(items_.begin() + i);
-  if (OnChanged) OnChanged(Change::Delete, i);
+void TItemList::Insert(int index, const std::wstring& text) {
+  Check(index, Count() + 1);
+  items_.insert(items_.begin() + index, text);
+  if (OnChanged) OnChanged(Change::Insert, index);
+}
+
+void TItemList::Delete(int index) {
+  Check(index, Count());
+  items_.erase(items_.begin() + index);
+  if (OnChanged) OnChanged(Change::Delete, index);
 }
 
 void TItemList::Clear() {
   items_.clear();
   if (OnChanged) OnChanged(Change::Clear, -1);
-}
-
-int TItemList::IndexOf(const std::wstring& s) const {
-  for (size_t i = 0; i < items_.size(); ++i)
-    if (_wcsicmp(items_[i].c_str(), s.c_str()) == 0) return static_cast<int>(i);
-  return -1;
 }
 
 // =========================================================================== TLabel
@@ -72,7 +71,7 @@ UINT TLabel::TextFlags() const {
 
 bool TLabel::CanAutoSize(int& width, int& height) {
   WindowDC screen(nullptr);
-  TCanvas canvas(screen.get());
+  TCanvas canvas(screen.Get());
   canvas.Font->Assign(font_.get());
   std::wstring text = caption_.empty() ? L" " : caption_;
   TRect r(0, 0, wordWrap_ ? std::max(width_, 1) : 0, 0);
@@ -118,11 +117,8 @@ TEdit::TEdit(TComponent* AOwner) : TWinControl(AOwner) {
 }
 
 void TEdit::CreateParams(TCreateParams& params) {
-  TWinControl::CreateParams(params);
-  params.ClassName = L"EDIT";
-  params.Style = WS_CHILD | WS_CLIPSIBLINGS | ES_AUTOHSCROLL | (tabStop_ ? WS_TABSTOP : 0);
-  if (readOnly_) params.Style |= ES_READONLY;
-  params.ExStyle = borderStyle_ == bsNone ? 0 : WS_EX_CLIENTEDGE;
+  SystemClassParams(params, L"EDIT", ES_AUTOHSCROLL | (readOnly_ ? ES_READONLY : 0),
+                    borderStyle_ == bsNone ? 0 : WS_EX_CLIENTEDGE);
 }
 
 void TEdit::InitHandle() {
@@ -199,10 +195,7 @@ TButton::TButton(TComponent* AOwner) : TWinControl(AOwner) {
 }
 
 void TButton::CreateParams(TCreateParams& params) {
-  TWinControl::CreateParams(params);
-  params.ClassName = L"BUTTON";
-  params.Style = WS_CHILD | WS_CLIPSIBLINGS | (default_ ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | (tabStop_ ? WS_TABSTOP : 0);
-  params.ExStyle = 0;
+  SystemClassParams(params, L"BUTTON", default_ ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
 }
 
 void TButton::SetDefault(bool v) {
@@ -223,11 +216,21 @@ void TButton::Click() {
 }
 
 // =========================================================================== check box, radio button
-TButtonControl::TButtonControl(TComponent* AOwner) : TWinControl(AOwner) {
+TButtonControl::TButtonControl(TComponent* AOwner, DWORD buttonStyle)
+    : TWinControl(AOwner), buttonStyle_(buttonStyle) {
   width_ = 97;
   height_ = 17;
   parentColor_ = true;
   tabStop_ = true;
+}
+
+void TButtonControl::CreateParams(TCreateParams& params) { SystemClassParams(params, L"BUTTON", buttonStyle_); }
+
+// A user's click: a check box toggles, a radio button gets checked.
+bool TButtonControl::CommandNotify(WORD code) {
+  if (code != BN_CLICKED) return false;
+  SetChecked(buttonStyle_ == BS_RADIOBUTTON || !checked_);
+  return true;
 }
 
 void TButtonControl::InitHandle() {
@@ -239,14 +242,7 @@ void TButtonControl::PushCheck() {
   if (HandleAllocated()) SendMessageW(Handle, BM_SETCHECK, checked_ ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
-TCheckBox::TCheckBox(TComponent* AOwner) : TButtonControl(AOwner) {}
-
-void TCheckBox::CreateParams(TCreateParams& params) {
-  TWinControl::CreateParams(params);
-  params.ClassName = L"BUTTON";
-  params.Style = WS_CHILD | WS_CLIPSIBLINGS | BS_CHECKBOX | (tabStop_ ? WS_TABSTOP : 0);
-  params.ExStyle = 0;
-}
+TCheckBox::TCheckBox(TComponent* AOwner) : TButtonControl(AOwner, BS_CHECKBOX) {}
 
 void TCheckBox::SetChecked(bool v) {
   if (v == checked_) return;
@@ -255,21 +251,8 @@ void TCheckBox::SetChecked(bool v) {
   Click();
 }
 
-bool TCheckBox::CommandNotify(WORD code) {
-  if (code != BN_CLICKED) return false;
-  SetChecked(!checked_);
-  return true;
-}
-
-TRadioButton::TRadioButton(TComponent* AOwner) : TButtonControl(AOwner) {
+TRadioButton::TRadioButton(TComponent* AOwner) : TButtonControl(AOwner, BS_RADIOBUTTON) {
   width_ = 113;
-}
-
-void TRadioButton::CreateParams(TCreateParams& params) {
-  TWinControl::CreateParams(params);
-  params.ClassName = L"BUTTON";
-  params.Style = WS_CHILD | WS_CLIPSIBLINGS | BS_RADIOBUTTON | (tabStop_ ? WS_TABSTOP : 0);
-  params.ExStyle = 0;
 }
 
 void TRadioButton::SetChecked(bool v) {
@@ -285,11 +268,6 @@ void TRadioButton::SetChecked(bool v) {
   Click();
 }
 
-bool TRadioButton::CommandNotify(WORD code) {
-  if (code != BN_CLICKED) return false;
-  SetChecked(true);
-  return true;
-}
 
 // =========================================================================== TGroupBox
 TGroupBox::TGroupBox(TComponent* AOwner) : TCustomControl(AOwner) {
@@ -325,9 +303,7 @@ TComboBox::TComboBox(TComponent* AOwner)
 TComboBox::~TComboBox() { items_->OnChanged = nullptr; }
 
 void TComboBox::CreateParams(TCreateParams& params) {
-  TWinControl::CreateParams(params);
-  params.ClassName = L"COMBOBOX";
-  params.Style = WS_CHILD | WS_CLIPSIBLINGS | WS_VSCROLL | CBS_AUTOHSCROLL | (tabStop_ ? WS_TABSTOP : 0);
+  SystemClassParams(params, L"COMBOBOX", WS_VSCROLL | CBS_AUTOHSCROLL);
   switch (style_) {
     case csDropDown: params.Style |= CBS_DROPDOWN; break;
     case csSimple: params.Style |= CBS_SIMPLE; break;
@@ -335,7 +311,6 @@ void TComboBox::CreateParams(TCreateParams& params) {
     case csOwnerDrawFixed: params.Style |= CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS; break;
     case csOwnerDrawVariable: params.Style |= CBS_DROPDOWNLIST | CBS_OWNERDRAWVARIABLE | CBS_HASSTRINGS; break;
   }
-  params.ExStyle = 0;
 }
 
 int TComboBox::WindowHeight(int height) const {
@@ -351,7 +326,8 @@ void TComboBox::SetStyle(TComboBoxStyle v) {
 void TComboBox::InitHandle() {
   TWinControl::InitHandle();
   HWND h = Handle;
-  for (const auto& s : items_->All()) SendMessageW(h, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s.c_str()));
+  for (int i = 0; i < items_->Count(); ++i)
+    SendMessageW(h, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(items_->Get(i).c_str()));
   SendMessageW(h, CB_SETCURSEL, static_cast<WPARAM>(itemIndex_), 0);
   if (style_ == csOwnerDrawFixed || style_ == csOwnerDrawVariable) {
     SendMessageW(h, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), itemHeight_);
@@ -369,7 +345,7 @@ int TComboBox::GetItemIndex() const {
 }
 
 void TComboBox::SetItemIndex(int v) {
-  if (v < -1 || v >= items_->GetCount()) v = -1;
+  if (v < -1 || v >= items_->Count()) v = -1;
   itemIndex_ = v;
   if (HandleAllocated()) SendMessageW(Handle, CB_SETCURSEL, static_cast<WPARAM>(v), 0);
 }
@@ -384,7 +360,7 @@ void TComboBox::SetItemHeight(int v) {
 
 std::wstring TComboBox::GetText() const {
   int i = GetItemIndex();
-  return i >= 0 && i < items_->GetCount() ? items_->Strings(i) : std::wstring();
+  return i >= 0 && i < items_->Count() ? items_->Strings(i) : std::wstring();
 }
 
 void TComboBox::ItemsChanged(TItemList::Change change, int index) {
@@ -464,7 +440,7 @@ bool TComboBox::DrawItem(DRAWITEMSTRUCT* dis) {
     OnDrawItem(this, index, r, state);
   } else {
     canvas_->FillRect(r);
-    if (index >= 0 && index < items_->GetCount()) {
+    if (index >= 0 && index < items_->Count()) {
       TRect text = r;
       text.Left += 2;
       canvas_->Brush->Style = bsClear;

@@ -2,28 +2,26 @@
 // and combo box, plus the item list that combo boxes and tab rows show.
 #pragma once
 
+#include "Classes.h"
 #include "Controls.h"
 
 namespace vcl {
 
-// The entries of a combo box or a tab row; the control follows every change.
-class TItemList {
+// The entries of a combo box, a tab row or a list row's sub-items: a string
+// list whose control follows every change.
+class TItemList : public TStrings {
  public:
   enum class Change { Insert, Delete, Set, Clear };
-  int GetCount() const { return static_cast<int>(items_.size()); }
-  ReadOnlyProperty<&TItemList::GetCount> Count{this};
-  const std::wstring& Strings(int i) const { return items_.at(static_cast<size_t>(i)); }
-  const std::wstring& operator[](int i) const { return Strings(i); }
-  void Set(int i, const std::wstring& s);
-  int Add(const std::wstring& s);
-  void Insert(int i, const std::wstring& s);
-  void Delete(int i);
-  void Clear();
-  int IndexOf(const std::wstring& s) const;  // letter case ignored, -1 when missing
-  const std::vector<std::wstring>& All() const { return items_; }
+  int Count() const override { return static_cast<int>(items_.size()); }
+  std::wstring Get(int index) const override;
+  void Put(int index, const std::wstring& text) override;
+  void Insert(int index, const std::wstring& text) override;
+  void Delete(int index) override;
+  void Clear() override;
   std::function<void(Change, int)> OnChanged;
 
  private:
+  void Check(int index, int count) const;
   std::vector<std::wstring> items_;
 };
 
@@ -123,35 +121,32 @@ class TButton : public TWinControl {
 // user's click does (a radio's only when it was not checked).
 class TButtonControl : public TWinControl {
  public:
-  explicit TButtonControl(TComponent* AOwner);
+  TButtonControl(TComponent* AOwner, DWORD buttonStyle);
   bool GetChecked() const { return checked_; }
   virtual void SetChecked(bool v) = 0;
   Property<&TButtonControl::GetChecked, &TButtonControl::SetChecked> Checked{this};
 
  protected:
+  void CreateParams(TCreateParams& params) override;
+  bool CommandNotify(WORD code) override;
   void InitHandle() override;
   void PushCheck();
   bool checked_ = false;
+
+ private:
+  DWORD buttonStyle_;
 };
 
 class TCheckBox : public TButtonControl {
  public:
   explicit TCheckBox(TComponent* AOwner);
   void SetChecked(bool v) override;
-
- protected:
-  void CreateParams(TCreateParams& params) override;
-  bool CommandNotify(WORD code) override;
 };
 
 class TRadioButton : public TButtonControl {
  public:
   explicit TRadioButton(TComponent* AOwner);
   void SetChecked(bool v) override;
-
- protected:
-  void CreateParams(TCreateParams& params) override;
-  bool CommandNotify(WORD code) override;
 };
 
 // A framed group with a caption; a parent for other controls.

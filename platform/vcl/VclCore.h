@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "SyncObjs.h"
+
 namespace vcl {
 
 // ---------------------------------------------------------------------------
@@ -87,45 +89,31 @@ class ReadOnlyProperty {
 };
 
 // ---------------------------------------------------------------------------
-// Owners of Win32 handles. Each closes its handle exactly once.
-template <class H, class Closer>
-class UniqueHandle {
- public:
-  UniqueHandle() = default;
-  explicit UniqueHandle(H h) : h_(h) {}
-  UniqueHandle(UniqueHandle&& o) noexcept : h_(std::exchange(o.h_, H{})) {}
-  UniqueHandle& operator=(UniqueHandle&& o) noexcept {
-    if (this != &o) reset(std::exchange(o.h_, H{}));
-    return *this;
-  }
-  UniqueHandle(const UniqueHandle&) = delete;
-  UniqueHandle& operator=(const UniqueHandle&) = delete;
-  ~UniqueHandle() { reset(); }
-  H get() const { return h_; }
-  explicit operator bool() const { return h_ != H{}; }
-  H release() { return std::exchange(h_, H{}); }
-  void reset(H h = H{}) {
-    if (h_ != H{} && h_ != h) Closer{}(h_);
-    h_ = h;
-  }
-
- private:
-  H h_{};
+// Owners of the Win32 handles the windows use (on the utility half's TOwned).
+struct TWindowTraits {
+  using Handle = HWND;
+  static bool Valid(HWND h) { return h != nullptr; }
+  static void Close(HWND h) { DestroyWindow(h); }
+};
+struct TMenuTraits {
+  using Handle = HMENU;
+  static bool Valid(HMENU h) { return h != nullptr; }
+  static void Close(HMENU h) { DestroyMenu(h); }
+};
+struct TMemoryDcTraits {
+  using Handle = HDC;
+  static bool Valid(HDC h) { return h != nullptr; }
+  static void Close(HDC h) { DeleteDC(h); }
 };
 
-struct GdiObjectCloser { void operator()(HGDIOBJ h) const { DeleteObject(h); } };
-struct WindowCloser { void operator()(HWND h) const { DestroyWindow(h); } };
-struct MenuCloser { void operator()(HMENU h) const { DestroyMenu(h); } };
-struct DcCloser { void operator()(HDC h) const { DeleteDC(h); } };
-
-using UniqueFont = UniqueHandle<HFONT, GdiObjectCloser>;
-using UniqueBrush = UniqueHandle<HBRUSH, GdiObjectCloser>;
-using UniquePen = UniqueHandle<HPEN, GdiObjectCloser>;
-using UniqueBitmap = UniqueHandle<HBITMAP, GdiObjectCloser>;
-using UniqueRegion = UniqueHandle<HRGN, GdiObjectCloser>;
-using UniqueWindow = UniqueHandle<HWND, WindowCloser>;
-using UniqueMenu = UniqueHandle<HMENU, MenuCloser>;
-using UniqueMemoryDC = UniqueHandle<HDC, DcCloser>;
+using UniqueFont = TOwned<TGdiObjectTraits<HFONT>>;
+using UniqueBrush = TOwned<TGdiObjectTraits<HBRUSH>>;
+using UniquePen = TOwned<TGdiObjectTraits<HPEN>>;
+using UniqueBitmap = THBitmapOwner;
+using UniqueRegion = TOwned<TGdiObjectTraits<HRGN>>;
+using UniqueWindow = TOwned<TWindowTraits>;
+using UniqueMenu = TOwned<TMenuTraits>;
+using UniqueMemoryDC = TOwned<TMemoryDcTraits>;
 
 // A DC taken with GetDC, given back with ReleaseDC.
 class WindowDC {
@@ -134,7 +122,7 @@ class WindowDC {
   ~WindowDC() { if (dc_) ReleaseDC(wnd_, dc_); }
   WindowDC(const WindowDC&) = delete;
   WindowDC& operator=(const WindowDC&) = delete;
-  HDC get() const { return dc_; }
+  HDC Get() const { return dc_; }
 
  private:
   HWND wnd_;

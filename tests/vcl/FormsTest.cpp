@@ -199,9 +199,9 @@ TEST_F(FormsTest, PlacementBorderAndRegion) {
 
   form->SetRoundRectRegion(10, 10);
   UniqueRegion rgn(CreateRectRgn(0, 0, 0, 0));
-  ASSERT_NE(GetWindowRgn(form->Handle, rgn.get()), ERROR);
-  EXPECT_FALSE(PtInRegion(rgn.get(), 0, 0));
-  EXPECT_TRUE(PtInRegion(rgn.get(), 100, 100));
+  ASSERT_NE(GetWindowRgn(form->Handle, rgn.Get()), ERROR);
+  EXPECT_FALSE(PtInRegion(rgn.Get(), 0, 0));
+  EXPECT_TRUE(PtInRegion(rgn.Get(), 100, 100));
 
   auto* centred = Create<TForm>(nullptr);
   centred->Position = poScreenCenter;
@@ -366,6 +366,14 @@ TEST_F(FormsTest, MakingAndFreeingFormsLeavesNoObjectsBehind) {
               static_cast<unsigned long>(userAfter));
 }
 
+// Finds this thread's shown popup menu window.
+BOOL CALLBACK FindShownMenu(HWND w, LPARAM lp) {
+  wchar_t cls[16] = {};
+  GetClassNameW(w, cls, 16);
+  if (wcscmp(cls, L"#32768") == 0 && IsWindowVisible(w)) *reinterpret_cast<HWND*>(lp) = w;
+  return TRUE;
+}
+
 TEST_F(FormsTest, PopupMenuShowsItemsAsSetAndRunsTheChosenOne) {
   auto* form = Create<TForm>(nullptr);
   form->Show();
@@ -381,28 +389,31 @@ TEST_F(FormsTest, PopupMenuShowsItemsAsSetAndRunsTheChosenOne) {
   menu->Items->Add(other);
   std::vector<TMenuItem*> commands;
   UniqueMenu built = menu->BuildMenu(commands);
-  ASSERT_EQ(GetMenuItemCount(built.get()), 2);
-  EXPECT_TRUE(GetMenuState(built.get(), 0, MF_BYPOSITION) & MF_CHECKED);
-  EXPECT_FALSE(GetMenuState(built.get(), 1, MF_BYPOSITION) & MF_CHECKED);
+  ASSERT_EQ(GetMenuItemCount(built.Get()), 2);
+  EXPECT_TRUE(GetMenuState(built.Get(), 0, MF_BYPOSITION) & MF_CHECKED);
+  EXPECT_FALSE(GetMenuState(built.Get(), 1, MF_BYPOSITION) & MF_CHECKED);
   wchar_t text[32] = {};
-  GetMenuStringW(built.get(), 0, text, 32, MF_BYPOSITION);
+  GetMenuStringW(built.Get(), 0, text, 32, MF_BYPOSITION);
   EXPECT_STREQ(text, L"English");  // no hot key added
 
-  // Pick the second entry with the keyboard while the menu runs.
+  // Pick the second entry with the keyboard once this thread's menu is up.
   TMenuItem* clicked = nullptr;
   english->OnClick = other->OnClick = [&](TObject* sender) { clicked = static_cast<TMenuItem*>(sender); };
   auto* timer = new TTimer(form);
-  timer->Interval = 50;
-  int step = 0;
+  timer->Interval = 20;
+  int ticks = 0;
+  bool keysSent = false;
   timer->OnTimer = [&](TObject*) {
-    ++step;
-    if (step > 6) {
+    if (++ticks > 100) {
       EndMenu();
       return;
     }
-    if (step == 2) PostMessageW(form->Handle, WM_KEYDOWN, VK_DOWN, 0);
-    if (step == 3) PostMessageW(form->Handle, WM_KEYDOWN, VK_DOWN, 0);
-    if (step == 4) PostMessageW(form->Handle, WM_KEYDOWN, VK_RETURN, 0);
+    HWND menuWindow = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), &FindShownMenu, reinterpret_cast<LPARAM>(&menuWindow));
+    if (menuWindow && !keysSent) {
+      keysSent = true;
+      for (WPARAM key : {VK_DOWN, VK_DOWN, VK_RETURN}) PostMessageW(form->Handle, WM_KEYDOWN, key, 0);
+    }
   };
   menu->Popup(form->Left + 10, form->Top + 10);
   timer->Enabled = false;

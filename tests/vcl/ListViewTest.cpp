@@ -64,7 +64,7 @@ TEST_F(ListViewTest, RowsMadeBeforeAndAfterTheWindowShowTheirTexts) {
   EXPECT_EQ(CellText(0, 1), L"2 KB");
   EXPECT_EQ(CellText(1, 2), L"--");
   EXPECT_EQ(list->Items->Item(1)->SubItems->Strings(3), L"C:\\a.jpg");
-  list->Items->Item(0)->SubItems->Set(0, L"3 KB");
+  list->Items->Item(0)->SubItems->Put(0, L"3 KB");
   EXPECT_EQ(CellText(0, 1), L"3 KB");
   EXPECT_EQ(list->Columns->Items(0)->Width, 150);
 

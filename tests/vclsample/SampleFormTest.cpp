@@ -53,7 +53,13 @@ TEST_F(SampleForm, HandlersRunThroughTheLayer) {
 TEST_F(SampleForm, RendersEveryControlKind) {
   form->Show();
   Pump(300);
-  std::wstring path = std::wstring(L"" SF_SCREENSHOT_DIR) + L"/vcl-sample.png";
+  // The screenshot run (SF_SAMPLE_SHOT set) writes the kept picture; other
+  // runs of this test write a picture of their own, so that runs side by
+  // side never share a file.
+  wchar_t shotRun[8] = {};
+  bool keep = GetEnvironmentVariableW(L"SF_SAMPLE_SHOT", shotRun, 8) > 0;
+  std::wstring path = keep ? std::wstring(L"" SF_SCREENSHOT_DIR) + L"/vcl-sample.png"
+                           : std::wstring(L"" SF_TEST_TMP) + L"/vcl-sample-" + std::to_wstring(GetCurrentProcessId()) + L".png";
   ASSERT_TRUE(SaveWindowImage(form->Handle, path));
   TBitmap shot;
   shot.LoadFromFile(path);
@@ -62,6 +68,7 @@ TEST_F(SampleForm, RendersEveryControlKind) {
   // The form's colour shows outside the controls, the panel's colour inside it.
   EXPECT_EQ(shot.Bits()[200 * 560 + 268] & 0xFFFFFF, static_cast<uint32_t>(0x2D3854));
   EXPECT_EQ(shot.Bits()[290 * 560 + 150] & 0xFFFFFF, static_cast<uint32_t>(0xE8EEF4));
+  if (!keep) DeleteFileW(path.c_str());
 }
 
 }  // namespace
