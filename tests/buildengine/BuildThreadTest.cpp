@@ -461,3 +461,29 @@ TEST(MakeAgain, UsbCopiesAndDiscBurnsFromTheKeptFiles) {
 }
 
 }  // namespace
+
+namespace {
+
+// A write that the file system refuses part way (here a file-size limit that
+// the wrapper script sets, as a full disk would): the build fails with code 2
+// and leaves neither the partial executable nor its package. Runs only under
+// that script (buildengine_file_size_limit).
+TEST(WriteFailure, FileSizeLimitDuringTheAppend) {
+  if (!GetEnvironmentVariableW(L"SF_FILE_SIZE_LIMIT", nullptr, 0)) GTEST_SKIP() << "needs the file-size limit";
+  for (bool usb : {false, true}) {
+    const TEnvironment e = MakeEnvironment(usb ? L"size-limit-usb" : L"size-limit");
+    TBuildSettings s = BaseSettings(e);
+    s.cbVlp = false;
+    s.rdUSB = usb;
+    AddSource(e, s, L"a.bin", 1500000, 26);
+    TBuildShared shared(Kernel());
+    shared.m_strTmpRootDir = e.tmpRoot;
+    const TOutcome out = Build(shared, s);
+    EXPECT_EQ(out.result, 0u);
+    EXPECT_EQ(g_buildErrorCode, 2);
+    EXPECT_TRUE(Listing(e.output).empty());
+    EXPECT_TRUE(Listing(e.tmpRoot).empty());
+  }
+}
+
+}  // namespace
