@@ -10,49 +10,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <vector>
 
+#include "BenchSupport.h"
 #include "BuildShared.h"
 #include "OutputPlacement.h"
 
-namespace {
-
-double Seconds() {
-  static LARGE_INTEGER frequency = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return f;
-  }();
-  LARGE_INTEGER now;
-  QueryPerformanceCounter(&now);
-  return double(now.QuadPart) / double(frequency.QuadPart);
-}
-
-bool WriteRandomFile(const std::wstring& path, uint64_t size) {
-  HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return false;
-  std::vector<uint64_t> block(1 << 17);
-  uint64_t x = 0x9E3779B97F4A7C15ull;
-  for (uint64_t done = 0; done < size;) {
-    for (auto& v : block) {
-      x ^= x << 13;
-      x ^= x >> 7;
-      x ^= x << 17;
-      v = x;
-    }
-    const DWORD n = static_cast<DWORD>(std::min<uint64_t>(block.size() * 8, size - done));
-    DWORD written = 0;
-    if (!WriteFile(h, block.data(), n, &written, nullptr) || written != n) {
-      CloseHandle(h);
-      return false;
-    }
-    done += n;
-  }
-  CloseHandle(h);
-  return true;
-}
-
-}  // namespace
 
 int wmain(int argc, wchar_t** argv) {
   if (argc < 3) {
@@ -66,7 +28,7 @@ int wmain(int argc, wchar_t** argv) {
 
   const std::wstring package = work + L"package.vlp";
   const std::wstring reference = work + L"reference.bin";
-  if (!WriteRandomFile(package, megabytes << 20) || !WriteRandomFile(reference, (megabytes << 20) + kPackageOffset)) {
+  if (!bench::WriteRandomFile(package, megabytes << 20) || !bench::WriteRandomFile(reference, (megabytes << 20) + kPackageOffset)) {
     fprintf(stderr, "cannot write the input files\n");
     return 1;
   }
@@ -79,20 +41,20 @@ int wmain(int argc, wchar_t** argv) {
     DeleteFileW(exe.c_str());
     DeleteFileW(copy.c_str());
 
-    double t0 = Seconds();
+    double t0 = bench::Seconds();
     if (!CopyPlayerTemplate(templ, exe, L"http://www.example.com/") ||
         AppendFile(shared, package, exe, false, OnePackageCopyPercent) != TCopyStatus::Ok) {
       fprintf(stderr, "placement failed\n");
       return 1;
     }
-    bestPlace = std::min(bestPlace, Seconds() - t0);
+    bestPlace = std::min(bestPlace, bench::Seconds() - t0);
 
-    t0 = Seconds();
+    t0 = bench::Seconds();
     if (!CopyFileW(reference.c_str(), copy.c_str(), FALSE)) {
       fprintf(stderr, "copy failed\n");
       return 1;
     }
-    bestCopy = std::min(bestCopy, Seconds() - t0);
+    bestCopy = std::min(bestCopy, bench::Seconds() - t0);
   }
   const double mib = double((megabytes << 20) + kPackageOffset) / (1 << 20);
   printf("result of %.0f MiB (package %llu MiB), best of %d rounds\n", mib,

@@ -361,14 +361,17 @@ TEST(Failures, KernelRefusalsFailTheBuild) {
   }
 }
 
-TEST(Failures, MissingTemplateFailsWithCode2AndLeavesNothing) {
+// An executable build (folder and USB) that must fail with code 2 and leave
+// neither a partial executable nor its package behind.
+void ExpectExecutableFailsCleanly(const std::wstring& name, bool removeTemplate, size_t sourceSize) {
   for (bool usb : {false, true}) {
-    const TEnvironment e = MakeEnvironment(L"no-template");
-    DeleteFileW((e.program + L"Sealview.exe").c_str());
+    SCOPED_TRACE(usb ? "USB" : "folder");
+    const TEnvironment e = MakeEnvironment(name + (usb ? L"-usb" : L""));
+    if (removeTemplate) DeleteFileW((e.program + L"Sealview.exe").c_str());
     TBuildSettings s = BaseSettings(e);
     s.cbVlp = false;
     s.rdUSB = usb;
-    AddSource(e, s, L"a.bin", 1000, 20);
+    AddSource(e, s, L"a.bin", sourceSize, 20);
     TBuildShared shared(Kernel());
     shared.m_strTmpRootDir = e.tmpRoot;
     const TOutcome out = Build(shared, s);
@@ -377,6 +380,10 @@ TEST(Failures, MissingTemplateFailsWithCode2AndLeavesNothing) {
     EXPECT_TRUE(Listing(e.output).empty());
     EXPECT_TRUE(Listing(e.tmpRoot).empty());
   }
+}
+
+TEST(Failures, MissingTemplateFailsWithCode2AndLeavesNothing) {
+  ExpectExecutableFailsCleanly(L"no-template", true, 1000);
 }
 
 TEST(Failures, UnwritableTemporaryRoot) {
@@ -460,30 +467,13 @@ TEST(MakeAgain, UsbCopiesAndDiscBurnsFromTheKeptFiles) {
   EXPECT_EQ(sealtest::ReadBytes(e.disc + L"player.iso"), sealtest::ReadBytes(shared.m_strTmpISOFile));
 }
 
-}  // namespace
-
-namespace {
-
 // A write that the file system refuses part way (here a file-size limit that
 // the wrapper script sets, as a full disk would): the build fails with code 2
 // and leaves neither the partial executable nor its package. Runs only under
 // that script (buildengine_file_size_limit).
 TEST(WriteFailure, FileSizeLimitDuringTheAppend) {
   if (!GetEnvironmentVariableW(L"SF_FILE_SIZE_LIMIT", nullptr, 0)) GTEST_SKIP() << "needs the file-size limit";
-  for (bool usb : {false, true}) {
-    const TEnvironment e = MakeEnvironment(usb ? L"size-limit-usb" : L"size-limit");
-    TBuildSettings s = BaseSettings(e);
-    s.cbVlp = false;
-    s.rdUSB = usb;
-    AddSource(e, s, L"a.bin", 1500000, 26);
-    TBuildShared shared(Kernel());
-    shared.m_strTmpRootDir = e.tmpRoot;
-    const TOutcome out = Build(shared, s);
-    EXPECT_EQ(out.result, 0u);
-    EXPECT_EQ(g_buildErrorCode, 2);
-    EXPECT_TRUE(Listing(e.output).empty());
-    EXPECT_TRUE(Listing(e.tmpRoot).empty());
-  }
+  ExpectExecutableFailsCleanly(L"size-limit", false, 1500000);
 }
 
 }  // namespace
