@@ -1,7 +1,7 @@
 // Writes a disc image of about 1 GB of files through Discmint.dll and copies
-// the same files plainly (CopyFileW) in the same run, alternately, several
-// rounds; prints the best time of each, the throughput ratio image/copy and
-// the process's peak working set.
+// the same files plainly (CopyFileW, and a loop in the make's chunk size) in
+// the same run, alternately, several rounds; prints the best time of each,
+// the throughput ratio image/copy and the process's peak working set.
 //   discmint_bench WORKDIR [MEGABYTES] [FILES] [ROUNDS]
 #include <windows.h>
 #include <psapi.h>
@@ -14,6 +14,25 @@
 #include "BenchSupport.h"
 #include "Discmint.h"
 
+namespace {
+
+// A copy in the make's own chunk size (32,768 bytes), to tell the cost of
+// the chunk size from the cost of the image.
+bool CopyInChunks(const std::wstring& from, const std::wstring& to) {
+  HANDLE in = CreateFileW(from.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE out = CreateFileW(to.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  bool ok = in != INVALID_HANDLE_VALUE && out != INVALID_HANDLE_VALUE;
+  static char buffer[0x8000];
+  DWORD got = 0, written = 0;
+  while (ok && ReadFile(in, buffer, sizeof buffer, &got, nullptr) && got > 0)
+    ok = WriteFile(out, buffer, got, &written, nullptr) && written == got;
+  if (in != INVALID_HANDLE_VALUE) CloseHandle(in);
+  if (out != INVALID_HANDLE_VALUE) CloseHandle(out);
+  return ok;
+}
+
+}  // namespace
+
 int wmain(int argc, wchar_t** argv) {
   if (argc < 2) {
     fprintf(stderr, "usage: discmint_bench WORKDIR [MEGABYTES] [FILES] [ROUNDS]\n");
@@ -22,7 +41,7 @@ int wmain(int argc, wchar_t** argv) {
   const std::wstring work = argv[1];
   const uint64_t megabytes = argc > 2 ? _wtoi(argv[2]) : 1024;
   const int files = argc > 3 ? _wtoi(argv[3]) : 16;
-  const int rounds = argc > 4 ? _wtoi(argv[4]) : 3;
+  const int rounds = argc > 4 ? _wtoi(argv[4]) : 5;
   const std::wstring tree = work + L"\\tree", copies = work + L"\\copy", image = work + L"\\bench.iso";
   CreateDirectoryW(work.c_str(), nullptr);
   CreateDirectoryW(tree.c_str(), nullptr);
@@ -41,7 +60,7 @@ int wmain(int argc, wchar_t** argv) {
   uint64_t total = 0;
   for (int i = 0; i < files; ++i) total += each - 1000 * i;
 
-  double bestCopy = 1e30, bestImage = 1e30;
+  double bestCopy = 1e30, bestChunked = 1e30, bestImage = 1e30;
   uint64_t imageBytes = 0;
   for (int round = 0; round < rounds; ++round) {
     double t0 = bench::Seconds();
@@ -52,6 +71,16 @@ int wmain(int argc, wchar_t** argv) {
       }
     }
     bestCopy = std::min(bestCopy, bench::Seconds() - t0);
+    for (const auto& n : names) DeleteFileW((copies + L"\\" + n).c_str());
+
+    t0 = bench::Seconds();
+    for (const auto& n : names) {
+      if (!CopyInChunks(tree + L"\\" + n, copies + L"\\" + n)) {
+        fprintf(stderr, "chunked copy failed\n");
+        return 1;
+      }
+    }
+    bestChunked = std::min(bestChunked, bench::Seconds() - t0);
     for (const auto& n : names) DeleteFileW((copies + L"\\" + n).c_str());
 
     DeleteFileW(image.c_str());
@@ -80,6 +109,7 @@ int wmain(int argc, wchar_t** argv) {
   printf("files: %d, %.1f MiB of data, image %.1f MiB, best of %d rounds\n", files, mb,
          double(imageBytes) / 1048576.0, rounds);
   printf("plain copy: %.2f s, %.0f MiB/s\n", bestCopy, mb / bestCopy);
+  printf("copy in 32 KiB chunks: %.2f s, %.0f MiB/s\n", bestChunked, mb / bestChunked);
   printf("disc image: %.2f s, %.0f MiB/s\n", bestImage, mb / bestImage);
   printf("throughput ratio image/copy: %.2f\n", bestCopy / bestImage);
   printf("peak working set: %.1f MiB\n", double(counters.PeakWorkingSetSize) / 1048576.0);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <string>
 
@@ -75,19 +76,54 @@ std::u16string ToU16(const wchar_t* text) {
 }
 
 // A file's data, read from the caller's stream at make time. Reads come in
-// order, so the stream is moved only when a read does not continue the last.
+// order and in the make's small chunks, so the stream is read ahead in
+// larger pieces (a buffer that lives only while the file is being read) and
+// moved only when a read does not continue the last.
 class StreamSource : public udf::FileSource {
  public:
-  explicit StreamSource(IStream* stream) : m_stream(stream) { m_stream->AddRef(); }
+  StreamSource(IStream* stream, uint64_t size) : m_stream(stream), m_size(size) { m_stream->AddRef(); }
   ~StreamSource() override { m_stream->Release(); }
   bool Read(uint64_t offset, void* buffer, uint32_t size) override {
+    auto* out = static_cast<uint8_t*>(buffer);
+    while (size > 0) {
+      if (offset >= m_bufferStart && offset < m_bufferStart + m_bufferBytes) {
+        const size_t at = static_cast<size_t>(offset - m_bufferStart);
+        const uint32_t n = static_cast<uint32_t>(std::min<size_t>(size, m_bufferBytes - at));
+        memcpy(out, m_buffer.get() + at, n);
+        out += n;
+        offset += n;
+        size -= n;
+        continue;
+      }
+      if (size >= kReadAhead) return ReadStream(offset, out, size);
+      if (!m_buffer) {
+        m_buffer.reset(new (std::nothrow) uint8_t[kReadAhead]);
+        if (!m_buffer) return ReadStream(offset, out, size);
+      }
+      const uint32_t want = static_cast<uint32_t>(std::min<uint64_t>(kReadAhead, m_size > offset ? m_size - offset : 0));
+      m_bufferStart = offset;
+      m_bufferBytes = 0;
+      if (want == 0 || !ReadStream(offset, m_buffer.get(), want)) return false;
+      m_bufferBytes = want;
+    }
+    // The last byte of the file has been handed out: its buffer goes.
+    if (offset >= m_size) {
+      m_buffer.reset();
+      m_bufferBytes = 0;
+    }
+    return true;
+  }
+
+ private:
+  static constexpr uint32_t kReadAhead = 128u << 10;
+
+  bool ReadStream(uint64_t offset, uint8_t* out, uint32_t size) {
     if (offset != m_position) {
       LARGE_INTEGER to;
       to.QuadPart = static_cast<LONGLONG>(offset);
       if (FAILED(m_stream->Seek(to, STREAM_SEEK_SET, nullptr))) return false;
       m_position = offset;
     }
-    auto* out = static_cast<uint8_t*>(buffer);
     uint32_t done = 0;
     while (done < size) {
       ULONG got = 0;
@@ -99,9 +135,12 @@ class StreamSource : public udf::FileSource {
     return true;
   }
 
- private:
   IStream* m_stream;
+  uint64_t m_size;
   uint64_t m_position = 0;
+  std::unique_ptr<uint8_t[]> m_buffer;
+  uint64_t m_bufferStart = 0;
+  size_t m_bufferBytes = 0;
 };
 
 // The image as a read-only stream. IStream's destructor is not virtual, but
@@ -207,7 +246,7 @@ HRESULT TFsiDirectoryItem::AddFile(const wchar_t* path, IStream* fileData) {
   STATSTG stat{};
   if (FAILED(fileData->Stat(&stat, STATFLAG_NONAME))) return IMAPI_E_DATA_STREAM_READ_FAILURE;
   try {
-    auto source = std::make_shared<StreamSource>(fileData);
+    auto source = std::make_shared<StreamSource>(fileData, stat.cbSize.QuadPart);
     return ToHresult(
         m_state->builder.AddFile(ToU16(path), stat.cbSize.QuadPart, FileTimeStamp(stat.mtime), std::move(source)));
   } catch (const std::bad_alloc&) {

@@ -3,8 +3,9 @@
 # compares it with the tree it was made from:
 #   udfinfo: UDF revision, block size, volume label, block count, file and
 #            directory counts;
-#   7-Zip:   the listed paths equal the source tree's, and every file's bytes
-#            equal its source's (streamed, so large files need no disk).
+#   7-Zip:   the listed paths, sizes and file times equal the source tree's,
+#            and every file's bytes equal its source's (streamed, so large
+#            files need no disk).
 # Large images are removed after a successful check to keep the build small.
 #   check-image.sh CASE_DIR   (holds src/ and image.iso)
 set -euo pipefail
@@ -29,14 +30,17 @@ dirs=$(find "$src" -mindepth 1 -type d | wc -l)
 [ "$(field numfiles)" = "$files" ] || fail "udfinfo files $(field numfiles), source has $files"
 [ "$(field numdirs)" = $((dirs + 1)) ] || fail "udfinfo directories $(field numdirs), source has $dirs and the root"
 
-# Paths with sizes as 7-Zip lists them, against the source tree.
+# Paths with sizes and, for files, modification times (to the second) as
+# 7-Zip lists them, against the source tree.
 listed=$(7zz l -tUdf -slt -ba "$iso" | awk '
-  /^Path = / { path = substr($0, 8) }
+  function out() { if (path != "") print path "|" (folder == "+" ? "dir" : size "|" modified) }
+  /^Path = / { out(); path = substr($0, 8); folder = ""; size = ""; modified = "" }
   /^Folder = / { folder = $3 }
   /^Size = / { size = $3 }
-  /^$/ { if (path != "") print path "|" (folder == "+" ? "dir" : size); path = "" }
-  END { if (path != "") print path "|" (folder == "+" ? "dir" : size) }' | LC_ALL=C sort)
-expected=$(cd "$src" && find . -mindepth 1 \( -type d -printf '%P|dir\n' -o -type f -printf '%P|%s\n' \) | LC_ALL=C sort)
+  /^Modified = / { modified = substr($0, 12, 19) }
+  END { out() }' | LC_ALL=C sort)
+expected=$(cd "$src" && find . -mindepth 1 \( -type d -printf '%P|dir\n' -o -type f -printf '%P|%s|%TY-%Tm-%Td %TH:%TM:%TS\n' \) |
+  sed -E 's/(:[0-9]{2})\.[0-9]+$/\1/' | LC_ALL=C sort)
 if [ "$listed" != "$expected" ]; then
   diff <(echo "$expected") <(echo "$listed") >&2 || true
   fail "7-Zip lists another tree"
