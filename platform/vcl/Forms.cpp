@@ -309,11 +309,10 @@ void TApplication::Initialize() {
 
 void TApplication::Run() {
   Initialize();
+  terminated_ = false;
   if (mainForm_ && ShowMainForm) mainForm_->Show();
-  while (!terminated_) {
-    if (!HandleMessage()) break;
+  while (HandleMessage()) {
   }
-  terminated_ = true;
   DestroyForms();
 }
 
@@ -323,10 +322,8 @@ void TApplication::DestroyForms() {
   mainForm_ = nullptr;
 }
 
-void TApplication::Terminate() {
-  if (!terminated_) PostQuitMessage(0);
-  terminated_ = true;
-}
+// The loop ends when it meets the quit message; Terminated is true from then on.
+void TApplication::Terminate() { PostQuitMessage(0); }
 
 bool TApplication::ProcessMessage(MSG& msg) {
   bool handled = false;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cwctype>
 #include <stdexcept>
+#include <vector>
 
 #include "GdiplusSession.h"
 
@@ -352,7 +353,7 @@ void TPicture::RegisterFileFormat(const std::wstring& extension, Maker maker) {
 void TPicture::Assign(const TPersistent* source) {
   if (!source) return Clear();
   if (auto* p = dynamic_cast<const TPicture*>(source)) {
-    graphic_ = p->graphic_ ? p->graphic_->Clone() : nullptr;
+    Adopt(p->graphic_ ? p->graphic_->Clone() : nullptr);
     return Changed();
   }
   if (auto* g = dynamic_cast<const TGraphic*>(source)) return SetGraphic(const_cast<TGraphic*>(g));
@@ -360,8 +361,13 @@ void TPicture::Assign(const TPersistent* source) {
 }
 
 void TPicture::SetGraphic(TGraphic* g) {
-  graphic_ = g ? g->Clone() : nullptr;
+  Adopt(g ? g->Clone() : nullptr);
   Changed();
+}
+
+void TPicture::Adopt(std::unique_ptr<TGraphic> g) {
+  graphic_ = std::move(g);
+  if (graphic_) graphic_->OnChange = [this](TObject*) { Changed(); };
 }
 
 void TPicture::LoadFromFile(const std::wstring& path) {
@@ -371,7 +377,7 @@ void TPicture::LoadFromFile(const std::wstring& path) {
   auto it = FileFormats().find(ext);
   std::unique_ptr<TGraphic> g = it != FileFormats().end() ? it->second() : std::make_unique<TBitmap>();
   g->LoadFromFile(path);
-  graphic_ = std::move(g);
+  Adopt(std::move(g));
   Changed();
 }
 
@@ -384,7 +390,7 @@ TBitmap* TPicture::Bitmap() {
     b->SetHasAlpha(true);
     graphic_->Draw(b->Canvas, Bounds(0, 0, b->GetWidth(), b->GetHeight()));
   }
-  graphic_ = std::move(b);
+  Adopt(std::move(b));
   Changed();
   return static_cast<TBitmap*>(graphic_.get());
 }
@@ -426,13 +432,18 @@ int TImageList::Count() const { return handle_ ? ImageList_GetImageCount(handle_
 bool SaveWindowImage(HWND wnd, const std::wstring& path) {
   RECT rc{};
   if (!GetClientRect(wnd, &rc) || rc.right <= 0 || rc.bottom <= 0) return false;
-  // What the display shows: the window must be visible and not covered.
+  // What the display shows (printing into memory misses what some standard
+  // controls draw). Above all other windows while it is taken, so that no
+  // other program's window shows in the picture.
+  bool wasTopmost = (GetWindowLongPtrW(wnd, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+  SetWindowPos(wnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   RedrawWindow(wnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   TBitmap bmp(rc.right, rc.bottom);
   {
     WindowDC screen(wnd);
     BitBlt(bmp.Canvas->Handle, 0, 0, rc.right, rc.bottom, screen.get(), 0, 0, SRCCOPY);
   }
+  if (!wasTopmost) SetWindowPos(wnd, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   GdiFlush();
   for (int i = 0; i < rc.right * rc.bottom; ++i) bmp.Bits()[i] |= 0xFF000000u;
   return bmp.SaveToFile(path);

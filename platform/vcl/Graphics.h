@@ -255,6 +255,7 @@ class TPicture : public TPersistent {
 
  private:
   void Changed();
+  void Adopt(std::unique_ptr<TGraphic> g);  // and follow its changes
   std::unique_ptr<TGraphic> graphic_;
 };
 

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "../support/TestPaths.h"
 #include "Helpers.h"
 #include "ProgramEntry.h"
 
@@ -30,13 +31,7 @@ TEST(ClearConvert, FirstArgumentMatchedExactly) {
   }
 }
 
-std::wstring DistFolder() {
-  std::wstring path = Utf8ToWide(SF_DIST_DIR);
-  for (auto& c : path) {
-    if (c == L'/') c = L'\\';
-  }
-  return IncludeTrailingBackslash(path);
-}
+std::wstring DistFolder() { return testsupport::WinPath(SF_DIST_DIR); }
 
 void Touch(const std::wstring& path) {
   HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);

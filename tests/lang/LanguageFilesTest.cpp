@@ -9,18 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "../support/TestPaths.h"
 #include "Helpers.h"
 #include "LanguageRules.h"
 
 namespace {
 
-std::wstring DistFolder() {
-  std::wstring path = Utf8ToWide(SF_DIST_DIR);
-  for (auto& c : path) {
-    if (c == L'/') c = L'\\';
-  }
-  return IncludeTrailingBackslash(path);
-}
+std::wstring DistFolder() { return testsupport::WinPath(SF_DIST_DIR); }
 
 std::vector<std::wstring> ProfileList(const std::wstring& file, const wchar_t* section) {
   std::vector<wchar_t> buf(65536);
