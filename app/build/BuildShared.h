@@ -65,7 +65,8 @@ class TBuildShared {
   // let finish (the thread then sees the stop).
   void StopBuildKeepImage();
   // The image maker's percent while a disc image is written; false when none
-  // is being written.
+  // is being written. The progress timer shows it in place of m_fProg (it
+  // does not write it back: m_fProg only rises while a thread runs).
   bool ImageProgress(double& percent);
   // The failure branch of the result: closes a write object still open.
   void CloseLeftWriteObject();
@@ -78,6 +79,7 @@ class TBuildShared {
   std::atomic<bool> m_bStop{false};
   std::atomic<bool> m_bBuilding{false};
   HANDLE m_hMake = nullptr;
+  bool m_bCloseFrm = false;  // user-interface side only: close once the result arrives
   char m_chBurnDriver = 0;
   bool m_bExeUseVlp = false;
   std::wstring m_strOutFile;
