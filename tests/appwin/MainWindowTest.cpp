@@ -9,7 +9,7 @@
 #include "LanguageRules.h"
 #include "MainForm.h"
 #include "StartForms.h"
-#include "TestProgramFolder.h"
+#include "../support/TestProgramFolder.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "TestProgramFolder.h"
+#include "../support/TestProgramFolder.h"
 
 namespace {
 
@@ -106,6 +106,7 @@ struct CodeCase {
   const wchar_t* kernel;
   int code;
 };
+void PrintTo(const CodeCase& c, std::ostream* os) { *os << c.name; }
 
 class StartupFailure : public testing::TestWithParam<CodeCase> {};
 

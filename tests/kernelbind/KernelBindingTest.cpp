@@ -42,6 +42,7 @@ struct CodeCase {
   const char* kernel;  // null: no kernel library in the folder
   int code;
 };
+void PrintTo(const CodeCase& c, std::ostream* os) { *os << c.name; }
 
 class StartupCode : public testing::TestWithParam<CodeCase> {};
 

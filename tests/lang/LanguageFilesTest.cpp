@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "../support/TestPaths.h"
+#include "../support/TestProgramFolder.h"
 #include "Helpers.h"
 #include "LanguageRules.h"
 
@@ -68,11 +68,11 @@ TEST(LanguageFiles, TextsReadAsWritten) {
 
 TEST(LanguageFiles, RememberedChoiceRoundTrip) {
   const std::wstring saved = g_langIniPath;
-  const LanguageSources sources = SystemLanguageSources(DistFolder());
-  const std::wstring folder = LanguageFolder(DistFolder());
-  g_langIniPath = folder + L"Sealforge_English.ini";
-  const std::wstring langIni = GetConfigFolder() + L"Lang.ini";
-  DeleteFileW(langIni.c_str());
+  const auto program = testsupport::MakeProgramFolder(L"remembered", L"", L"", false);
+  const LanguageSources sources = SystemLanguageSources(program.folder);
+  g_langIniPath = LanguageFolder(program.folder) + L"Sealforge_English.ini";
+  const std::wstring langIni = program.ConfigFolder() + L"Lang.ini";
+  ASSERT_EQ(GetConfigFolder(), program.ConfigFolder());
 
   EXPECT_EQ(ChooseLanguage(sources).selectedLang, L"Sealforge_English.ini");
   RememberLanguage(L"Sealforge_Chinese.ini");
@@ -84,7 +84,7 @@ TEST(LanguageFiles, RememberedChoiceRoundTrip) {
   RememberLanguage(L"Sealforge_Gone.ini");
   EXPECT_EQ(ChooseLanguage(sources).selectedLang, L"Sealforge_English.ini");
 
-  DeleteFileW(langIni.c_str());
+  DeleteFolderTree(program.ConfigFolder());
   g_langIniPath = saved;
 }
 

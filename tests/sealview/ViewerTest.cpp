@@ -171,28 +171,30 @@ TEST_F(PlayerProgram, DamagedExecutableIsRefused) {
   EXPECT_FALSE(Exists(out));
 }
 
+struct WindowSearch {
+  DWORD pid;
+  const wchar_t* windowClass;
+  HWND found;
+};
+
+BOOL CALLBACK MatchWindow(HWND w, LPARAM lp) {
+  auto* s = reinterpret_cast<WindowSearch*>(lp);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(w, &owner);
+  wchar_t cls[32] = {};
+  GetClassNameW(w, cls, 32);
+  if (owner == s->pid && wcscmp(cls, s->windowClass) == 0 && IsWindowVisible(w)) {
+    s->found = w;
+    return FALSE;
+  }
+  return TRUE;
+}
+
 // A visible top-level window of the process and class, waiting up to ten seconds.
 HWND FindWindowOf(DWORD pid, const wchar_t* windowClass) {
-  struct Search {
-    DWORD pid;
-    const wchar_t* windowClass;
-    HWND found;
-  } search{pid, windowClass, nullptr};
+  WindowSearch search{pid, windowClass, nullptr};
   for (int i = 0; i < 200 && !search.found; ++i) {
-    EnumWindows(
-        [](HWND w, LPARAM lp) -> BOOL {
-          auto* s = reinterpret_cast<Search*>(lp);
-          DWORD owner = 0;
-          GetWindowThreadProcessId(w, &owner);
-          wchar_t cls[32] = {};
-          GetClassNameW(w, cls, 32);
-          if (owner == s->pid && wcscmp(cls, s->windowClass) == 0 && IsWindowVisible(w)) {
-            s->found = w;
-            return FALSE;
-          }
-          return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&search));
     if (!search.found) Sleep(50);
   }
   return search.found;

@@ -7,13 +7,17 @@
 
 #include <string>
 
-#include "../support/TestPaths.h"
+#include "TestPaths.h"
 
 namespace testsupport {
 
 
 inline std::wstring Dist() { return WinPath(SF_DIST_DIR); }
+#ifdef SF_FAKE_DIR
 inline std::wstring Fakes() { return WinPath(SF_FAKE_DIR); }
+#else
+inline std::wstring Fakes() { return std::wstring(); }
+#endif
 
 struct ProgramFolder {
   std::wstring folder;      // with trailing backslash
