@@ -11,42 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "Discmint.h"
 
 namespace {
-
-double Seconds() {
-  static LARGE_INTEGER frequency = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return f;
-  }();
-  LARGE_INTEGER now;
-  QueryPerformanceCounter(&now);
-  return double(now.QuadPart) / double(frequency.QuadPart);
-}
-
-bool WriteRandomFile(const std::wstring& path, uint64_t size, uint64_t seed) {
-  HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return false;
-  std::vector<uint64_t> block(1 << 17);
-  uint64_t x = seed * 0x9E3779B97F4A7C15ull + 1;
-  for (uint64_t done = 0; done < size;) {
-    for (auto& v : block) {
-      x ^= x << 13; x ^= x >> 7; x ^= x << 17;
-      v = x;
-    }
-    const DWORD n = static_cast<DWORD>(std::min<uint64_t>(block.size() * 8, size - done));
-    DWORD written = 0;
-    if (!WriteFile(h, block.data(), n, &written, nullptr) || written != n) {
-      CloseHandle(h);
-      return false;
-    }
-    done += n;
-  }
-  CloseHandle(h);
-  return true;
-}
 
 // A copy in the make's own chunk size (32,768 bytes), to tell the cost of
 // the chunk size from the cost of the image.
@@ -84,7 +52,7 @@ int wmain(int argc, wchar_t** argv) {
   for (int i = 0; i < files; ++i) {
     // Sizes that are not whole blocks, as real files are.
     names.push_back(L"file" + std::to_wstring(i) + L".bin");
-    if (!WriteRandomFile(tree + L"\\" + names.back(), each - 1000 * i, i + 1)) {
+    if (!bench::WriteRandomFile(tree + L"\\" + names.back(), each - 1000 * i, i + 1)) {
       fprintf(stderr, "cannot write the source tree\n");
       return 1;
     }
@@ -95,34 +63,34 @@ int wmain(int argc, wchar_t** argv) {
   double bestCopy = 1e30, bestChunked = 1e30, bestImage = 1e30;
   uint64_t imageBytes = 0;
   for (int round = 0; round < rounds; ++round) {
-    double t0 = Seconds();
+    double t0 = bench::Seconds();
     for (const auto& n : names) {
       if (!CopyFileW((tree + L"\\" + n).c_str(), (copies + L"\\" + n).c_str(), FALSE)) {
         fprintf(stderr, "copy failed\n");
         return 1;
       }
     }
-    bestCopy = std::min(bestCopy, Seconds() - t0);
+    bestCopy = std::min(bestCopy, bench::Seconds() - t0);
     for (const auto& n : names) DeleteFileW((copies + L"\\" + n).c_str());
 
-    t0 = Seconds();
+    t0 = bench::Seconds();
     for (const auto& n : names) {
       if (!CopyInChunks(tree + L"\\" + n, copies + L"\\" + n)) {
         fprintf(stderr, "chunked copy failed\n");
         return 1;
       }
     }
-    bestChunked = std::min(bestChunked, Seconds() - t0);
+    bestChunked = std::min(bestChunked, bench::Seconds() - t0);
     for (const auto& n : names) DeleteFileW((copies + L"\\" + n).c_str());
 
     DeleteFileW(image.c_str());
-    t0 = Seconds();
+    t0 = bench::Seconds();
     ISOMaker* maker = apiISOMakerCreate();
     for (const auto& n : names) apiISOMakerAddFile(maker, (tree + L"\\" + n).c_str(), n.c_str());
     apiISOMakerSetOutput(maker, image.c_str());
     const int32_t result = apiISOMakerMake(maker);
     apiISOMakerClose(maker);
-    bestImage = std::min(bestImage, Seconds() - t0);
+    bestImage = std::min(bestImage, bench::Seconds() - t0);
     if (result != 0) {
       fprintf(stderr, "make failed\n");
       return 1;

@@ -1,0 +1,109 @@
+#include "BuildShared.h"
+
+#include "BuildThreads.h"
+#include "Helpers.h"
+#include "OutputPlacement.h"
+
+std::wstring g_buildErrorText;
+int32_t g_buildErrorCode = 0;
+
+TBuildShared::~TBuildShared() {
+  // The window closes only after the result; this guards against anything
+  // that still runs when the owner goes away.
+  if (m_hMake) {
+    StopBuild();
+    WaitForSingleObject(m_hMake, INFINITE);
+    CloseHandle(m_hMake);
+    m_hMake = nullptr;
+  }
+  CloseLeftWriteObject();
+}
+
+bool TBuildShared::Start(LPTHREAD_START_ROUTINE routine, const TBuildSettings& settings) {
+  if (m_hMake) return false;
+  m_settings = settings;
+  m_hMake = CreateThread(nullptr, 0, routine, this, 0, nullptr);
+  return m_hMake != nullptr;
+}
+
+bool TBuildShared::StartBuild(const TBuildSettings& settings) {
+  if (m_hMake) return false;
+  m_nCurrentIndex = 0;
+  const bool separate = settings.rdEncryptSeparate && settings.Files.size() >= 2;
+  return Start(separate ? BuildSeparatePackagesThread : BuildPackageThread, settings);
+}
+
+bool TBuildShared::StartMakeAgain(const TBuildSettings& settings) {
+  if (m_hMake) return false;
+  m_fProg = 0;
+  return Start(MakeAgainThread, settings);
+}
+
+void TBuildShared::ResultHandled() {
+  if (!m_hMake) return;
+  // The thread's post is its last step; this wait is short.
+  WaitForSingleObject(m_hMake, INFINITE);
+  CloseHandle(m_hMake);
+  m_hMake = nullptr;
+}
+
+void TBuildShared::StopBuild() {
+  m_bStop = true;
+  vcl::TLockGuard guard(m_lock);
+  if (m_hNDFWrite && m_kernel.m_pfNDF_StopBuild) m_kernel.m_pfNDF_StopBuild(m_hNDFWrite);
+  if (m_hMakeISO) apiISOMakerStop(m_hMakeISO);
+}
+
+void TBuildShared::StopBuildKeepImage() {
+  m_bStop = true;
+  vcl::TLockGuard guard(m_lock);
+  if (m_hNDFWrite && m_kernel.m_pfNDF_StopBuild) m_kernel.m_pfNDF_StopBuild(m_hNDFWrite);
+}
+
+bool TBuildShared::ImageProgress(double& percent) {
+  vcl::TLockGuard guard(m_lock);
+  if (!m_hMakeISO) return false;
+  percent = apiISOMakerGetProgress(m_hMakeISO);
+  return true;
+}
+
+void TBuildShared::CloseLeftWriteObject() { CloseWriteObject(); }
+
+void TBuildShared::PublishWriteObject(void* object) {
+  vcl::TLockGuard guard(m_lock);
+  m_hNDFWrite = object;
+}
+
+void TBuildShared::CloseWriteObject() {
+  vcl::TLockGuard guard(m_lock);
+  if (m_hNDFWrite && m_kernel.m_pfNDF_CloseWriteObject) m_kernel.m_pfNDF_CloseWriteObject(m_hNDFWrite);
+  m_hNDFWrite = nullptr;
+}
+
+void TBuildShared::PublishImageMaker(ISOMaker* maker) {
+  vcl::TLockGuard guard(m_lock);
+  m_hMakeISO = maker;
+}
+
+void TBuildShared::CloseImageMaker() {
+  vcl::TLockGuard guard(m_lock);
+  if (m_hMakeISO) apiISOMakerClose(m_hMakeISO);
+  m_hMakeISO = nullptr;
+}
+
+void TBuildShared::RaiseProgress(double percent) {
+  double current = m_fProg.load();
+  while (percent > current && !m_fProg.compare_exchange_weak(current, percent)) {
+  }
+}
+
+void TBuildShared::Post(UINT message, WPARAM wParam) const {
+  if (m_settings.NotifyWindow)
+    PostMessageW(m_settings.NotifyWindow, message, wParam, 0);
+  else if (m_settings.NotifyThreadId)
+    PostThreadMessageW(m_settings.NotifyThreadId, message, wParam, 0);
+}
+
+std::wstring TBuildShared::Text(const wchar_t* key) const {
+  return ReadIniString(m_settings.m_strIniPath, m_settings.m_strSection, key, L"error");
+}

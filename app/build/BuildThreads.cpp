@@ -1,0 +1,332 @@
+#include "BuildThreads.h"
+
+#include <objbase.h>
+
+#include <cstring>
+#include <memory>
+
+#include "BuildShared.h"
+#include "Helpers.h"
+#include "OutputPlacement.h"
+#include "PlayerConfigFill.h"
+#include "SysUtils.h"
+#include "TextFormat.h"
+
+namespace {
+
+// What one package attempt has made so far; a failed attempt deletes it all
+// (never anything of an earlier attempt).
+struct TAttempt {
+  std::wstring Package;
+  std::wstring Executable;
+  std::wstring Copy;
+  std::wstring Image;
+
+  void CleanUp() const {
+    for (const std::wstring* path : {&Image, &Package, &Executable, &Copy}) {
+      if (!path->empty() && FileExists(*path)) DeleteFileW(path->c_str());
+    }
+  }
+};
+
+// One run of a build thread over the shared state and its settings snapshot.
+class TBuildRun {
+ public:
+  explicit TBuildRun(TBuildShared& shared) : m_shared(shared), m_s(shared.m_settings), m_kernel(shared.Kernel()) {}
+
+  // Clears the run's state; false (with the text set) when the temporary
+  // root cannot be made.
+  bool Begin() {
+    m_shared.m_bStop = false;
+    m_shared.m_fProg = 0;
+    m_shared.PublishImageMaker(nullptr);
+    m_homePage = HomePageOf(m_s);
+    g_buildErrorText.clear();
+    g_buildErrorCode = 0;
+    return EnsureTmpRoot();
+  }
+
+  bool OnePackage(TAttempt& attempt) {
+    if (!CreateWriteObject()) return false;
+    m_shared.m_bBuilding = true;
+    if (!SetPassword()) return false;
+    CreatePlayerConfig(m_s, L"", L"", m_shared.playerCfg);
+    m_kernel.m_pfNDF_SetPlayerConfig(m_shared.m_hNDFWrite, m_shared.playerCfg);
+    void* root = m_kernel.m_pfNDF_CreateRootDirectory(m_shared.m_hNDFWrite, 0, 1);
+    if (!root) return KernelFailed();
+    for (const auto& file : m_s.Files) {
+      if (m_shared.m_bStop) return false;
+      if (!AddFile(root, file)) return false;
+    }
+    std::wstring projectId = vcl::Trim(m_s.edProjectID.Value());
+    if (projectId.empty()) projectId = vcl::TimeStamp17();
+    const std::wstring name = FileNameOfProject(projectId);
+    if (!Package(name, L"", attempt)) return false;
+    m_shared.RaiseProgress(80);
+    if (!FinishPackage()) return false;
+    return Place(name, attempt, L"", 100, OnePackageCopyPercent);
+  }
+
+  bool OneOfSeparate(size_t index, const std::wstring& batch, TAttempt& attempt) {
+    const TBuildFile& file = m_s.Files[index];
+    const double n = static_cast<double>(m_s.Files.size());
+    const double from = static_cast<double>(index) * 100.0 / n;
+    const double share = 100.0 / n;
+    if (!CreateWriteObject()) return false;
+    if (!SetPassword()) return false;
+    const std::wstring projectId = SeparateProjectId(file.Caption);
+    CreatePlayerConfig(m_s, projectId, batch, m_shared.playerCfg);
+    m_kernel.m_pfNDF_SetPlayerConfig(m_shared.m_hNDFWrite, m_shared.playerCfg);
+    void* root = m_kernel.m_pfNDF_CreateRootDirectory(m_shared.m_hNDFWrite, 0, 1);
+    if (!root) return KernelFailed();
+    if (m_shared.m_bStop) return false;
+    if (!AddFile(root, file)) return false;
+    const std::wstring name = FileNameOfProject(projectId);
+    const std::wstring source = m_s.OutputIsSourceFolder() ? file.OriginalPath() : std::wstring();
+    if (!Package(name, source, attempt)) return false;
+    m_shared.RaiseProgress(from + share * 0.8);
+    if (!FinishPackage()) return false;
+    return Place(name, attempt, source, from + share, [from, share](uint64_t copied, uint64_t size) {
+      return from + share * 0.8 + share * 0.2 * static_cast<double>(copied) / static_cast<double>(size);
+    });
+  }
+
+  // Closes what a failed attempt left open and deletes what it made.
+  void Abandon(const TAttempt& attempt) {
+    m_shared.CloseWriteObject();
+    m_shared.CloseImageMaker();
+    attempt.CleanUp();
+  }
+
+ private:
+  bool Fail(int32_t code) {
+    g_buildErrorCode = code;
+    return false;
+  }
+  bool FailText(const std::wstring& text) {
+    g_buildErrorText = text;
+    return false;
+  }
+  bool KernelFailed() { return Fail(static_cast<int32_t>(m_kernel.m_pfNDF_GetLastError())); }
+
+  bool EnsureTmpRoot() {
+    const std::wstring& root = m_shared.m_strTmpRootDir;
+    if (!root.empty() && (DirectoryExists(root) || ForceDirectoryChecked(root)) && DirectoryExists(root)) return true;
+    return FailText(m_shared.Text(L"strCreateDirFailed"));
+  }
+
+  bool CreateWriteObject() {
+    void* object = m_kernel.m_pfNDF_CreateWriteObject();
+    if (!object) return KernelFailed();
+    m_shared.PublishWriteObject(object);
+    return true;
+  }
+
+  // A password the kernel refuses fails the build: a package must never go
+  // out without the protection the author chose.
+  bool SetPassword() {
+    if (m_s.rdNoPw) return true;
+    const std::wstring password = vcl::Trim(m_s.edPw1);
+    if (password.empty()) return true;
+    const int size = CalcSizeWideToUtf8(password.c_str());
+    std::unique_ptr<char[]> bytes = AllocUTF8(password.c_str());
+    if (!bytes || size <= 0) return Fail(kBuildErrNoBuffer);
+    const int32_t result = m_kernel.m_pfNDF_SetPassword(m_shared.m_hNDFWrite, bytes.get(), size - 1);
+    SecureZeroMemory(bytes.get(), static_cast<size_t>(size));
+    return result == 0 || KernelFailed();
+  }
+
+  // A file whose path the kernel cannot take fails the build by name rather
+  // than leaving it out of the package unnoticed.
+  bool AddFile(void* root, const TBuildFile& file) {
+    const std::wstring shown = file.Caption.empty() ? vcl::ExtractFileName(file.Path) : file.Caption;
+    if (CalcSizeWideToUtf8(file.Path.c_str()) > kKernelPathBytes)
+      return FailText(FormatText(m_shared.Text(L"strPathTooLong"), {shown}));
+    std::unique_ptr<char[]> name = AllocUTF8(vcl::ExtractFileName(file.Path).c_str());
+    std::unique_ptr<char[]> path = AllocUTF8(file.Path.c_str());
+    if (!name || !path) return Fail(kBuildErrNoBuffer);
+    if (m_kernel.m_pfNDF_AddFile(m_shared.m_hNDFWrite, root, name.get(), path.get(), 1, 0, 1) != 0)
+      return KernelFailed();
+    return true;
+  }
+
+  // Chooses the package's path and has the kernel write it there.
+  bool Package(const std::wstring& name, const std::wstring& source, TAttempt& attempt) {
+    const bool temporary = !m_s.cbVlp || !m_s.OutputIsFolder();
+    std::wstring package;
+    if (temporary) {
+      if (!EnsureTmpRoot()) return false;
+      package = IncludeTrailingBackslash(m_shared.m_strTmpRootDir) + vcl::TimeStamp17() + L".vlp";
+      if (FileExists(package)) DeleteFileW(package.c_str());
+    } else {
+      package = GetOutputFilePath(m_s, name, L"vlp", source);
+    }
+    attempt.Package = package;
+    if (!m_s.OutputIsFolder()) m_shared.m_strTmpVlpFile = package;
+
+    m_shared.Post(WMSETPROGRESS, 1);
+    // A cut path would name another file: a path that does not fit fails.
+    if (CalcSizeWideToUtf8(package.c_str()) > kPackagePathBytes)
+      return FailText(FormatText(m_shared.Text(L"strPathTooLong"), {package}));
+    char buffer[kPackagePathBytes] = {};
+    const std::string utf8 = WideToUtf8(package);
+    memcpy(buffer, utf8.data(), utf8.size());
+    if (m_kernel.m_pfNDF_BuildFile(m_shared.m_hNDFWrite, buffer, BuildProgressCallback, &m_shared) != 0)
+      return KernelFailed();
+    return true;
+  }
+
+  bool FinishPackage() {
+    DebugTrace(L"-----------UI m_pfNDF_BuildFile---------");
+    m_shared.CloseWriteObject();
+    return !m_shared.m_bStop;
+  }
+
+  // Turns the package into the chosen result; `done` is the percent the
+  // result reaches once placed.
+  bool Place(const std::wstring& name, TAttempt& attempt, const std::wstring& source, double done,
+             const TCopyProgress& progress) {
+    const std::wstring& package = attempt.Package;
+    std::vector<TDiscItem> discItems;
+    if (m_s.cbVlp) {
+      if (m_s.OutputIsFolder()) {
+        m_shared.m_strOutFile = package;
+      } else if (m_s.rdUSB) {
+        attempt.Copy = GetOutputFilePath(m_s, name, L"vlp", L"");
+        const TCopyStatus status = AppendFile(m_shared, package, attempt.Copy, true, progress);
+        if (status != TCopyStatus::Ok) {
+          ReportCopyFailure(status);
+          return false;
+        }
+        m_shared.m_strOutFile = attempt.Copy;
+      } else {
+        discItems.push_back({package, name + L".vlp"});
+      }
+    } else {
+      const std::wstring exe = m_s.rdCDROM
+                                   ? IncludeTrailingBackslash(m_shared.m_strTmpRootDir) + vcl::TimeStamp17() + L".exe"
+                                   : GetOutputFilePath(m_s, name, L"exe", source);
+      attempt.Executable = exe;
+      if (!CopyPlayerTemplate(ProgramFolderOf(m_s) + kTemplateName, exe, m_homePage))
+        return Fail(kBuildErrDestination);
+      DebugTrace(L"-----------UI CopyFile---------");
+      Sleep(m_s.TemplatePauseMs);
+      DebugTrace(L"-----------UI start fsSrc.Read---------");
+      const TCopyStatus status = AppendFile(m_shared, package, exe, false, progress);
+      if (status == TCopyStatus::Ok) DebugTrace(L"-----------UI end fsSrc.Read---------");
+      DebugTrace(L"-----------UI fsSrc := nil---------");
+      if (status != TCopyStatus::Ok) {
+        ReportCopyFailure(status);
+        return false;
+      }
+      if (m_s.rdCDROM) {
+        discItems.push_back({exe, L"player.exe"});
+        if (m_shared.m_bExeUseVlp) discItems.push_back({package, L"player.vlp"});
+      } else {
+        m_shared.m_strOutFile = exe;
+      }
+      // In a folder no other copy is offered: the temporary package has served.
+      if (m_s.OutputIsFolder()) DeleteFileW(package.c_str());
+    }
+
+    if (m_s.rdCDROM) {
+      attempt.Image = DiscImagePath(m_shared.m_strTmpRootDir);
+      if (!MakeDiscImage(m_shared, discItems, attempt.Image)) return false;
+      if (m_shared.m_bStop) return false;
+      m_shared.RaiseProgress(done);
+      if (!BurnDiscImage(m_shared, attempt.Image)) return false;
+      m_shared.m_strTmpISOFile = attempt.Image;
+      m_shared.m_strOutFile = BurnerRoot(m_shared.m_chBurnDriver);
+    }
+    m_shared.RaiseProgress(done);
+    return true;
+  }
+
+  TBuildShared& m_shared;
+  const TBuildSettings& m_s;
+  TKernelBinding& m_kernel;
+  std::wstring m_homePage;
+};
+
+}  // namespace
+
+std::wstring SeparateProjectId(const std::wstring& caption) { return L"PID-" + ExtractFileBaseName(caption); }
+
+std::wstring NewBatchIdentity() {
+  GUID guid{};
+  wchar_t text[64] = {};
+  if (FAILED(CoCreateGuid(&guid)) || StringFromGUID2(guid, text, 64) == 0) return L"";
+  return text;
+}
+
+int32_t WINAPI BuildProgressCallback(double progress, void* pCbParam) {
+  auto* shared = static_cast<TBuildShared*>(pCbParam);
+  if (!shared) return 1;
+  const TBuildSettings& s = shared->m_settings;
+  const size_t n = s.Files.size();
+  if (s.rdEncryptSeparate && n >= 2) {
+    const double index = shared->m_nCurrentIndex.load();
+    shared->RaiseProgress((index * 100.0) / static_cast<double>(n) + 0.8 * progress / static_cast<double>(n));
+  } else {
+    shared->RaiseProgress(0.8 * progress);
+  }
+  return 1;
+}
+
+DWORD WINAPI BuildPackageThread(LPVOID parameter) {
+  auto& shared = *static_cast<TBuildShared*>(parameter);
+  TBuildRun run(shared);
+  TAttempt attempt;
+  if (run.Begin() && run.OnePackage(attempt)) {
+    shared.m_bBuilding = false;
+    DebugTrace(L"-----------UI PostMessage---------");
+    shared.Post(WMSHOWRESULT, 1);
+  } else {
+    run.Abandon(attempt);
+    shared.Post(WMSHOWRESULT, 0);
+  }
+  return 0;
+}
+
+DWORD WINAPI BuildSeparatePackagesThread(LPVOID parameter) {
+  auto& shared = *static_cast<TBuildShared*>(parameter);
+  TBuildRun run(shared);
+  if (!run.Begin()) {
+    shared.Post(WMSHOWRESULT, 0);
+    return 0;
+  }
+  shared.m_bBuilding = true;
+  const std::wstring batch = NewBatchIdentity();
+  const size_t count = shared.m_settings.Files.size();
+  int failed = 0;
+  std::wstring lastText;
+  int32_t lastCode = 0;
+  for (size_t i = 0; i < count && !shared.m_bStop; ++i) {
+    shared.m_nCurrentIndex = static_cast<int32_t>(i);
+    TAttempt attempt;
+    g_buildErrorText.clear();
+    g_buildErrorCode = 0;
+    if (run.OneOfSeparate(i, batch, attempt)) continue;
+    run.Abandon(attempt);
+    if (shared.m_bStop) break;
+    ++failed;
+    lastText = g_buildErrorText;
+    lastCode = g_buildErrorCode;
+  }
+  // A stop is reported as such; files that failed are reported by number and
+  // the last error, never as a success.
+  if (shared.m_bStop) {
+    shared.Post(WMSHOWRESULT, 0);
+  } else if (failed > 0) {
+    g_buildErrorCode = lastCode;
+    g_buildErrorText = FormatText(shared.Text(L"strSomeFilesFailed"),
+                                  {failed, static_cast<int64_t>(count), lastCode});
+    if (!lastText.empty()) g_buildErrorText += L"\r\n" + lastText;
+    shared.Post(WMSHOWRESULT, 0);
+  } else {
+    shared.RaiseProgress(100);
+    shared.m_bBuilding = false;
+    shared.Post(WMSHOWRESULT, 1);
+  }
+  return 0;
+}

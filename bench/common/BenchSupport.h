@@ -1,0 +1,49 @@
+// Shared by the benchmarks: a monotonic clock in seconds and a file of
+// pseudo-random bytes (nothing a file system could compress or skip).
+#pragma once
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+inline double Seconds() {
+  static LARGE_INTEGER frequency = [] {
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    return f;
+  }();
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  return double(now.QuadPart) / double(frequency.QuadPart);
+}
+
+inline bool WriteRandomFile(const std::wstring& path, uint64_t size, uint64_t seed = 0) {
+  HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  std::vector<uint64_t> block(1 << 17);
+  uint64_t x = seed * 0x9E3779B97F4A7C15ull + 1;
+  for (uint64_t done = 0; done < size;) {
+    for (auto& v : block) {
+      x ^= x << 13;
+      x ^= x >> 7;
+      x ^= x << 17;
+      v = x;
+    }
+    const DWORD n = static_cast<DWORD>(std::min<uint64_t>(block.size() * 8, size - done));
+    DWORD written = 0;
+    if (!WriteFile(h, block.data(), n, &written, nullptr) || written != n) {
+      CloseHandle(h);
+      return false;
+    }
+    done += n;
+  }
+  CloseHandle(h);
+  return true;
+}
+
+}  // namespace bench

@@ -1,0 +1,478 @@
+// Whole builds through the shipped kernel, player template, disc image
+// library and burning program (virtual burner), read back with the package
+// reader; their posts, progress, results and failures.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+
+#include "BuildTestSupport.h"
+#include "BuildThreads.h"
+#include "OutputPlacement.h"
+#include "SysUtils.h"
+
+namespace {
+
+using namespace buildtest;
+using Files = std::vector<std::pair<std::string, std::vector<uint8_t>>>;
+
+// Where each output kind leaves its result, and where the image cases keep
+// their copy for the Linux-side check.
+std::wstring ImageCheckFolder(const std::wstring& name) {
+  const std::wstring folder = WinPath(SF_TEST_TMP) + L"buildengine\\images\\" + name + L"\\";
+  DeleteFolderTree(folder);
+  ForceDirectoryChecked(folder);
+  return folder;
+}
+
+TEST(BuildPackage, ThreeFilesIntoOneFolderPackage) {
+  const TEnvironment e = MakeEnvironment(L"one-folder");
+  TBuildSettings s = BaseSettings(e);
+  Files files;
+  files.push_back({"a.mp4", AddSource(e, s, L"a.mp4", 300000, 1)});
+  files.push_back({"b \u00e9.pdf", AddSource(e, s, L"b \u00e9.pdf", 0, 2)});
+  files.push_back({"c.jpg", AddSource(e, s, L"c.jpg", 70000, 3)});
+  sealtest::WriteBytes(e.output + L"Project.vlp", {1});  // the name is taken
+
+  TBuildShared shared(Kernel());
+  shared.m_strTmpRootDir = e.tmpRoot;
+  const TOutcome out = Build(shared, s);
+  ASSERT_FALSE(out.timedOut);
+  EXPECT_EQ(out.result, 1u);
+  EXPECT_EQ(out.resultCount, 1);
+  EXPECT_EQ(out.setProgressCount, 1);
+  EXPECT_TRUE(out.ProgressNeverFalls());
+  EXPECT_EQ(out.progress.back(), 100);
+  EXPECT_FALSE(shared.m_bBuilding);
+  EXPECT_EQ(shared.m_strOutFile, e.output + L"Project(1).vlp");
+  EXPECT_TRUE(shared.m_strTmpVlpFile.empty());
+  ExpectPackageHolds(shared.m_strOutFile, "secret", files);
+
+  sealcore::PackageReader reader;
+  ASSERT_EQ(reader.Open(shared.m_strOutFile), sealcore::ReadStatus::Ok);
+  ASSERT_EQ(reader.Unlock("secret"), sealcore::ReadStatus::Ok);
+  EXPECT_STREQ(reader.PlayerConfig().szProjectID, "Project");
+  EXPECT_EQ(reader.PlayerConfig().dwCPFileType, 2u);
+}
+
+TEST(BuildPackage, TimeStampNameAndIdentifierKeptAsTyped) {
+  const TEnvironment e = MakeEnvironment(L"one-names");
+  TBuildSettings s = BaseSettings(e);
+  s.rdSamePw = false;
+  s.rdNoPw = true;
+  const Files files{{"a.bin", AddSource(e, s, L"a.bin", 1000, 4)}};
+  TBuildShared shared(Kernel());
+  shared.m_strTmpRootDir = e.tmpRoot;
+
+  s.edProjectID.Text = L"  ";
+  ASSERT_EQ(Build(shared, s).result, 1u);
+  const std::wstring name = vcl::ExtractFileName(shared.m_strOutFile);
+  EXPECT_EQ(name.size(), 17u + 4u) << Narrow(name);
+  EXPECT_EQ(name.find_first_not_of(L"0123456789"), 17u);
+  sealcore::PackageReader reader;
+  ASSERT_EQ(reader.Open(shared.m_strOutFile), sealcore::ReadStatus::Ok);
+  ASSERT_EQ(reader.Unlock(""), sealcore::ReadStatus::Ok);
+  EXPECT_STREQ(reader.PlayerConfig().szProjectID, "");
+  reader.Close();
+
+  s.edProjectID.Text = L"Course: 1/2?";
+  ASSERT_EQ(Build(shared, s).result, 1u);
+  EXPECT_EQ(shared.m_strOutFile, e.output + L"Course_ 1_2_.vlp");
+  ASSERT_EQ(reader.Open(shared.m_strOutFile), sealcore::ReadStatus::Ok);
+  ASSERT_EQ(reader.Unlock(""), sealcore::ReadStatus::Ok);
+  EXPECT_STREQ(reader.PlayerConfig().szProjectID, "Course: 1/2?");
+}
+
+TEST(BuildPackage, BuildOwnership) {
+  const TEnvironment e = MakeEnvironment(L"ownership");
+  TBuildSettings s = BaseSettings(e);
+  AddSource(e, s, L"a.bin", 1000, 5);
+  TBuildShared shared(Kernel());
+  shared.m_strTmpRootDir = e.tmpRoot;
+  s.NotifyThreadId = GetCurrentThreadId();
+  ASSERT_TRUE(shared.StartBuild(s));
+  EXPECT_TRUE(shared.HasBuildThread());
+  EXPECT_FALSE(shared.StartBuild(s));  // refused while the first one's result is unhandled
+  EXPECT_FALSE(shared.StartMakeAgain(s));
+  WaitForSingleObject(shared.m_hMake, 60000);
+  EXPECT_TRUE(shared.HasBuildThread());  // until the result is handled
+  shared.ResultHandled();
+  EXPECT_FALSE(shared.HasBuildThread());
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, WMSETPROGRESS, WMSHOWRESULT, PM_REMOVE)) {
+  }
+}
+
+// Output kind by result kind: every result opens with the package reader
+// and holds the files; a disc's image is also read by 7-Zip on Linux.
+TEST(BuildPackage, OutputKindsByResultKinds) {
+  struct Case {
+    const wchar_t* name;
+    bool vlp;
+    bool usb;
+    bool disc;
+    bool exeUseVlp;
+  };
+  const Case cases[] = {
+      {L"folder-vlp", true, false, false, false}, {L"folder-exe", false, false, false, false},
+      {L"usb-vlp", true, true, false, false},     {L"usb-exe", false, true, false, false},
+      {L"disc-vlp", true, false, true, false},    {L"disc-exe", false, false, true, false},
+      {L"disc-exe-vlp", false, false, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Narrow(c.name));
+    const TEnvironment e = MakeEnvironment(std::wstring(L"kinds-") + c.name);
+    TBuildSettings s = BaseSettings(e);
+    s.cbVlp = c.vlp;
+    s.rdUSB = c.usb;
+    s.rdCDROM = c.disc;
+    s.cmbOutputType = c.usb ? 2 : (c.disc ? 3 : 1);
+    s.chkSetHomePage = true;
+    s.edHomePage.Text = L"  http://home.example/  ";
+    Files files{{"a.mp4", AddSource(e, s, L"a.mp4", 150000, 6)}, {"b.mp3", AddSource(e, s, L"b.mp3", 5000, 7)}};
+    TBuildShared shared(Kernel());
+    shared.m_strTmpRootDir = e.tmpRoot;
+    shared.m_chBurnDriver = 'E';
+    shared.m_bExeUseVlp = c.exeUseVlp;
+    const TOutcome out = Build(shared, s);
+    ASSERT_EQ(out.result, 1u) << Narrow(g_buildErrorText) << " " << g_buildErrorCode;
+    EXPECT_EQ(out.resultCount, 1);
+    EXPECT_TRUE(out.ProgressNeverFalls());
+    EXPECT_EQ(out.progress.back(), 100);
+
+    const std::wstring ext = c.vlp ? L"vlp" : L"exe";
+    if (!c.disc) {
+      EXPECT_EQ(shared.m_strOutFile, e.output + L"Project." + ext);
+      ExpectPackageHolds(shared.m_strOutFile, "secret", files);
+      EXPECT_EQ(Listing(e.output), (std::vector<std::wstring>{L"Project." + ext}));
+      if (!c.vlp) {
+        sealcore::PackageReader reader;
+        ASSERT_EQ(reader.Open(shared.m_strOutFile), sealcore::ReadStatus::Ok);
+        EXPECT_TRUE(reader.IsExecutable());
+        EXPECT_EQ(reader.HomePage(), L"http://home.example/");
+      }
+      // A USB result keeps its temporary package for another copy; a
+      // folder result keeps nothing.
+      if (c.usb) {
+        EXPECT_TRUE(FileExists(shared.m_strTmpVlpFile));
+        ExpectPackageHolds(shared.m_strTmpVlpFile, "secret", files);
+      } else {
+        EXPECT_TRUE(Listing(e.tmpRoot).empty());
+      }
+      continue;
+    }
+    EXPECT_EQ(shared.m_strOutFile, L"E:\\");
+    EXPECT_EQ(shared.m_strTmpISOFile, e.tmpRoot + L"player.iso");
+    EXPECT_TRUE(FileExists(shared.m_strTmpVlpFile));
+    // The burnt disc holds the image byte for byte.
+    EXPECT_EQ(sealtest::ReadBytes(e.disc + L"player.iso"), sealtest::ReadBytes(shared.m_strTmpISOFile));
+    const std::wstring check = ImageCheckFolder(c.name);
+    CopyFileW(shared.m_strTmpISOFile.c_str(), (check + L"player.iso").c_str(), FALSE);
+    std::ofstream((check + L"expected.txt").c_str(), std::ios::binary)
+        << (c.vlp ? "Project.vlp\n" : (c.exeUseVlp ? "player.exe\nplayer.vlp\n" : "player.exe\n"));
+    // The image's items are the results themselves.
+    const std::wstring exeInTmp = [&] {
+      for (const auto& n : Listing(e.tmpRoot))
+        if (n.size() > 4 && n.substr(n.size() - 4) == L".exe") return e.tmpRoot + n;
+      return std::wstring();
+    }();
+    if (c.vlp) {
+      ExpectPackageHolds(shared.m_strTmpVlpFile, "secret", files);
+    } else {
+      ExpectPackageHolds(exeInTmp, "secret", files);
+    }
+  }
+}
+
+TEST(BuildPackage, ExecutableListsItsFilesWithThePassword) {
+  const TEnvironment e = MakeEnvironment(L"exe-list");
+  TBuildSettings s = BaseSettings(e);
+  s.cbVlp = false;
+  AddSource(e, s, L"clip one.mp4", 4000, 8);
+  AddSource(e, s, L"notes.pdf", 3000, 9);
+  TBuildShared shared(Kernel());
+  shared.m_strTmpRootDir = e.tmpRoot;
+  ASSERT_EQ(Build(shared, s).result, 1u);
+  const std::wstring listing = e.root + L"listing.txt";
+  EXPECT_EQ(RunAndWait(shared.m_strOutFile, L"/list secret \"" + listing + L"\""), 0u);
+  std::ifstream in(listing.c_str(), std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("4000\tclip one.mp4"), std::string::npos) << text;
+  EXPECT_NE(text.find("3000\tnotes.pdf"), std::string::npos) << text;
+  EXPECT_EQ(RunAndWait(shared.m_strOutFile, L"/list wrong \"" + e.root + L"x.txt\""), 17u);
+}
+
+TEST(BuildSeparate, OnePackagePerFileNextToTheAddedFiles) {
+  const TEnvironment e = MakeEnvironment(L"separate");
+  TBuildSettings s = BaseSettings(e);
+  s.rdEncryptSeparate = true;
+  s.cmbOutputType = 0;  // the sources' own folder
+  // The second file was converted: its listed copy lies in a temporary
+  // folder, the author's file elsewhere; the result goes beside the latter.
+  const std::wstring converted = e.root + L"converted\\";
+  const std::wstring added = e.root + L"added\\";
+  ForceDirectoryChecked(converted);
+  ForceDirectoryChecked(added);
+  Files a{{"a.mp4", AddSource(e, s, L"a.mp4", 20000, 10)}};
+  const auto pdf = sealtest::RandomBytes(30000, 11);
+  sealtest::WriteBytes(converted + L"report.pdf", pdf);
+  sealtest::WriteBytes(added + L"report.docx", {1, 2, 3});
+  s.Files.push_back({converted + L"report.pdf", L"report.docx", added + L"report.docx"});
+  Files c{{"c.mp3", AddSource(e, s, L"c.mp3", 40000, 12)}};
+
+  TBuildShared shared(Kernel());
+  shared.m_strTmpRootDir = e.tmpRoot;
+  const TOutcome out = Build(shared, s);
+  ASSERT_EQ(out.result, 1u) << Narrow(g_buildErrorText) << " " << g_buildErrorCode;
+  EXPECT_EQ(out.resultCount, 1);
+  EXPECT_EQ(out.setProgressCount, 3);
+  EXPECT_TRUE(out.ProgressNeverFalls());
+  EXPECT_EQ(out.progress.back(), 100);
+  ExpectPackageHolds(e.sources + L"PID-a.vlp", "secret", a);
+  ExpectPackageHolds(added + L"PID-report.vlp", "secret", {{"report.pdf", pdf}});
+  ExpectPackageHolds(e.sources + L"PID-c.vlp", "secret", c);
+  EXPECT_TRUE(Listing(converted) == std::vector<std::wstring>{L"report.pdf"});
+
+  // Every package carries the same batch identity behind its identifier.
+  std::string batch;
+  for (const wchar_t* p : {L"PID-a.vlp", L"PID-c.vlp"}) {
+    sealcore::PackageReader reader;
+    ASSERT_EQ(reader.Open(e.sources + p), sealcore::ReadStatus::Ok);
+    ASSERT_EQ(reader.Unlock("secret"), sealcore::ReadStatus::Ok);
+    const char* field = reader.PlayerConfig().szProjectID;
+    EXPECT_EQ(std::string(field), "PID-" + Narrow(std::wstring(p).substr(4, 1)));
+    EXPECT_EQ(field[984], 0);
+    EXPECT_EQ(field[1023], 0);
+    const std::string id(field + 985, 38);
+    EXPECT_EQ(id.front(), '{');
+    EXPECT_EQ(id.back(), '}');
+    if (batch.empty()) batch = id;
+    EXPECT_EQ(id, batch);
+  }
+}
+
+// A stop while the kernel builds: nothing at the target, WParam 0.
+TEST(Stop, OnePackageLeavesNothing) {
+  for (bool vlp : {true, false}) {
+    const TEnvironment e = MakeEnvironment(vlp ? L"stop-vlp" : L"stop-exe");
+    TBuildSettings s = BaseSettings(e);
+    s.cbVlp = vlp;
+    AddSource(e, s, L"a.bin", 3000000, 13);
+    TBuildShared shared(Kernel());
+    shared.m_strTmpRootDir = e.tmpRoot;
+    const TOutcome out = RunBuild(
+        shared, s, [](TBuildShared& sh, const TBuildSettings& st) { return sh.StartBuild(st); },
+        [&](int) { shared.StopBuild(); });
+    EXPECT_EQ(out.result, 0u);
+    EXPECT_EQ(out.resultCount, 1);
+    EXPECT_TRUE(Listing(e.output).empty());
+    EXPECT_TRUE(Listing(e.tmpRoot).empty());
+    EXPECT_EQ(shared.m_hNDFWrite, nullptr);
+  }
+}
+
+TEST(Stop, PerFileBuildReportsTheStopAndKeepsFinishedFiles) {
+  const TEnvironment e = MakeEnvironment(L"stop-separate");
+  TBuildSettings s = BaseSettings(e);
+  s.rdEncryptSeparate = true;
+  const Files a{{"a.bin", AddSource(e, s, L"a.bin", 1000, 14)}};
+  AddSource(e, s, L"b.bin", 3000000, 15);
+  AddSource(e, s, L"c.bin", 1000, 16);
+  TBuildShared shared(Kernel());
+  shared.m_strTmpRootDir = e.tmpRoot;
+  const TOutcome out = RunBuild(
+      shared, s, [](TBuildShared& sh, const TBuildSettings& st) { return sh.StartBuild(st); },
+      [&](int n) {
+        if (n == 2) shared.StopBuild();
+      });
+  EXPECT_EQ(out.result, 0u);
+  EXPECT_EQ(out.resultCount, 1);
+  EXPECT_EQ(out.setProgressCount, 2);
+  EXPECT_EQ(Listing(e.output), (std::vector<std::wstring>{L"PID-a.vlp"}));
+  ExpectPackageHolds(e.output + L"PID-a.vlp", "secret", a);
+}
+
+TEST(Failures, PathBeyondTheKernelsLimitNamesTheFile) {
+  for (bool separate : {false, true}) {
+    const TEnvironment e = MakeEnvironment(separate ? L"long-separate" : L"long-one");
+    TBuildSettings s = BaseSettings(e);
+    s.rdEncryptSeparate = separate;
+    const Files a{{"a.bin", AddSource(e, s, L"a.bin", 1000, 17)}};
+    // Three bytes per character: short in characters, long in UTF-8.
+    const std::wstring longName = std::wstring(80, L'\u6587') + L".bin";
+    AddSource(e, s, longName, 1000, 18);
+    ASSERT_GT(CalcSizeWideToUtf8(s.Files.back().Path.c_str()), 260);
+    TBuildShared shared(Kernel());
+    shared.m_strTmpRootDir = e.tmpRoot;
+    const TOutcome out = Build(shared, s);
+    EXPECT_EQ(out.result, 0u);
+    EXPECT_EQ(out.resultCount, 1);
+    EXPECT_NE(g_buildErrorText.find(L"The path of this file is too long: " + longName), std::wstring::npos)
+        << Narrow(g_buildErrorText);
+    if (separate) {
+      EXPECT_NE(g_buildErrorText.find(L"1 of 2 files failed"), std::wstring::npos) << Narrow(g_buildErrorText);
+      EXPECT_EQ(Listing(e.output), (std::vector<std::wstring>{L"PID-a.vlp"}));
+    } else {
+      EXPECT_TRUE(Listing(e.output).empty());
+    }
+  }
+}
+
+// Kernel calls that fail, through stand-ins of single kernel functions.
+uint32_t g_fakeError = 0;
+uint32_t WINAPI FakeGetLastError() { return g_fakeError; }
+int32_t WINAPI FakeSetPasswordFails(void*, const char*, int32_t) {
+  g_fakeError = 100;
+  return 100;
+}
+int32_t WINAPI FakeBuildFails(void*, const char* szFile, CB_NDFProgress progress, void* param) {
+  std::ofstream(szFile, std::ios::binary) << "half a package";
+  progress(40, param);
+  g_fakeError = 7;
+  return 7;
+}
+
+TEST(Failures, KernelRefusalsFailTheBuild) {
+  struct Case {
+    const char* name;
+    PFN_NDF_SetPassword setPassword;
+    PFN_NDF_BuildFile build;
+    int32_t code;
+  };
+  const Case cases[] = {{"password refused", FakeSetPasswordFails, nullptr, 100},
+                        {"build fails with 7", nullptr, FakeBuildFails, 7}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TEnvironment e = MakeEnvironment(L"kernel-fails");
+    TBuildSettings s = BaseSettings(e);
+    AddSource(e, s, L"a.bin", 1000, 19);
+    TKernelBinding kernel = Kernel();
+    kernel.m_pfNDF_GetLastError = FakeGetLastError;
+    if (c.setPassword) kernel.m_pfNDF_SetPassword = c.setPassword;
+    if (c.build) kernel.m_pfNDF_BuildFile = c.build;
+    TBuildShared shared(kernel);
+    shared.m_strTmpRootDir = e.tmpRoot;
+    const TOutcome out = Build(shared, s);
+    EXPECT_EQ(out.result, 0u);
+    EXPECT_EQ(g_buildErrorCode, c.code);
+    EXPECT_TRUE(g_buildErrorText.empty());
+    EXPECT_TRUE(Listing(e.output).empty());  // the half-written package is gone
+    EXPECT_EQ(shared.m_hNDFWrite, nullptr);
+  }
+}
+
+// An executable build (folder and USB) that must fail with code 2 and leave
+// neither a partial executable nor its package behind.
+void ExpectExecutableFailsCleanly(const std::wstring& name, bool removeTemplate, size_t sourceSize) {
+  for (bool usb : {false, true}) {
+    SCOPED_TRACE(usb ? "USB" : "folder");
+    const TEnvironment e = MakeEnvironment(name + (usb ? L"-usb" : L""));
+    if (removeTemplate) DeleteFileW((e.program + L"Sealview.exe").c_str());
+    TBuildSettings s = BaseSettings(e);
+    s.cbVlp = false;
+    s.rdUSB = usb;
+    AddSource(e, s, L"a.bin", sourceSize, 20);
+    TBuildShared shared(Kernel());
+    shared.m_strTmpRootDir = e.tmpRoot;
+    const TOutcome out = Build(shared, s);
+    EXPECT_EQ(out.result, 0u);
+    EXPECT_EQ(g_buildErrorCode, 2);
+    EXPECT_TRUE(Listing(e.output).empty());
+    EXPECT_TRUE(Listing(e.tmpRoot).empty());
+  }
+}
+
+TEST(Failures, MissingTemplateFailsWithCode2AndLeavesNothing) {
+  ExpectExecutableFailsCleanly(L"no-template", true, 1000);
+}
+
+TEST(Failures, UnwritableTemporaryRoot) {
+  const TEnvironment e = MakeEnvironment(L"no-tmp");
+  TBuildSettings s = BaseSettings(e);
+  AddSource(e, s, L"a.bin", 1000, 21);
+  AddSource(e, s, L"b.bin", 1000, 22);
+  for (bool separate : {false, true}) {
+    s.rdEncryptSeparate = separate;
+    TBuildShared shared(Kernel());
+    shared.m_strTmpRootDir = e.root + L"a?b\\";
+    const TOutcome out = Build(shared, s);
+    EXPECT_EQ(out.result, 0u);
+    EXPECT_EQ(g_buildErrorText, L"Cannot create the temporary folder");
+  }
+}
+
+TEST(Failures, BurnerWithoutABlankDiscFailsAndKeepsNoImage) {
+  const TEnvironment e = MakeEnvironment(L"no-blank", false);
+  TBuildSettings s = BaseSettings(e);
+  s.rdCDROM = true;
+  AddSource(e, s, L"a.bin", 1000, 23);
+  TBuildShared shared(Kernel());
+  shared.m_strTmpRootDir = e.tmpRoot;
+  shared.m_chBurnDriver = 'E';
+  const TOutcome out = Build(shared, s);
+  EXPECT_EQ(out.result, 0u);
+  EXPECT_EQ(g_buildErrorText, L"Burning failed (4)");
+  EXPECT_TRUE(Listing(e.tmpRoot).empty());
+}
+
+TEST(MakeAgain, UsbCopiesAndDiscBurnsFromTheKeptFiles) {
+  for (bool vlp : {true, false}) {
+    SCOPED_TRACE(vlp ? "package file" : "executable");
+    const TEnvironment e = MakeEnvironment(vlp ? L"again-vlp" : L"again-exe");
+    TBuildSettings s = BaseSettings(e);
+    s.cbVlp = vlp;
+    s.rdUSB = true;
+    const Files files{{"a.bin", AddSource(e, s, L"a.bin", 100000, 24)}};
+    TBuildShared shared(Kernel());
+    shared.m_strTmpRootDir = e.tmpRoot;
+    ASSERT_EQ(Build(shared, s).result, 1u);
+    const std::wstring first = shared.m_strOutFile;
+
+    const std::wstring second = e.root + L"usb2\\";
+    ForceDirectoryChecked(second);
+    s.edOutput = second;
+    const TOutcome out = RunBuild(
+        shared, s, [](TBuildShared& sh, const TBuildSettings& st) { return sh.StartMakeAgain(st); }, [](int) {});
+    ASSERT_EQ(out.result, 1u) << g_buildErrorCode;
+    EXPECT_EQ(out.setProgressCount, 1);
+    EXPECT_TRUE(out.ProgressNeverFalls());
+    EXPECT_EQ(shared.m_strOutFile, second + (vlp ? L"Project.vlp" : L"Project.exe"));
+    ExpectPackageHolds(shared.m_strOutFile, "secret", files);
+    EXPECT_EQ(sealtest::ReadBytes(first), sealtest::ReadBytes(shared.m_strOutFile));
+
+    // The kept package gone: code 3 and no partial copy.
+    DeleteFileW(shared.m_strTmpVlpFile.c_str());
+    const TOutcome failed = RunBuild(
+        shared, s, [](TBuildShared& sh, const TBuildSettings& st) { return sh.StartMakeAgain(st); }, [](int) {});
+    EXPECT_EQ(failed.result, 0u);
+    EXPECT_EQ(g_buildErrorCode, 3);
+    EXPECT_EQ(Listing(second), (std::vector<std::wstring>{vlp ? L"Project.vlp" : L"Project.exe"}));
+  }
+
+  const TEnvironment e = MakeEnvironment(L"again-disc");
+  TBuildSettings s = BaseSettings(e);
+  s.rdCDROM = true;
+  AddSource(e, s, L"a.bin", 1000, 25);
+  TBuildShared shared(Kernel());
+  shared.m_strTmpRootDir = e.tmpRoot;
+  shared.m_chBurnDriver = 'E';
+  ASSERT_EQ(Build(shared, s).result, 1u);
+  // A new blank disc in the burner, then another copy.
+  WritePrivateProfileStringW(L"E", L"Blank", L"1", (e.program + L"VirtualDrives.ini").c_str());
+  DeleteFolderTree(e.disc);
+  const TOutcome out = RunBuild(
+      shared, s, [](TBuildShared& sh, const TBuildSettings& st) { return sh.StartMakeAgain(st); }, [](int) {});
+  EXPECT_EQ(out.result, 1u) << Narrow(g_buildErrorText);
+  EXPECT_EQ(shared.m_strOutFile, L"E:\\");
+  EXPECT_EQ(sealtest::ReadBytes(e.disc + L"player.iso"), sealtest::ReadBytes(shared.m_strTmpISOFile));
+}
+
+// A write that the file system refuses part way (here a file-size limit that
+// the wrapper script sets, as a full disk would): the build fails with code 2
+// and leaves neither the partial executable nor its package. Runs only under
+// that script (buildengine_file_size_limit).
+TEST(WriteFailure, DISABLED_FileSizeLimitDuringTheAppend) {
+  ExpectExecutableFailsCleanly(L"size-limit", false, 1500000);
+}
+
+}  // namespace
