@@ -13,22 +13,27 @@ namespace vcl {
 
 namespace {
 const wchar_t kClassName[] = L"SfVclWindow";
+// Registries live as long as the process: forms freed during static
+// destruction still find them.
 std::unordered_map<HWND, TWinControl*>& Windows() {
-  static std::unordered_map<HWND, TWinControl*> map;
-  return map;
+  static auto* map = new std::unordered_map<HWND, TWinControl*>;
+  return *map;
 }
 std::unordered_map<UINT, TWinControl*>& Ids() {
-  static std::unordered_map<UINT, TWinControl*> map;
-  return map;
+  static auto* map = new std::unordered_map<UINT, TWinControl*>;
+  return *map;
 }
 std::unordered_set<const TControl*>& LiveControls() {
-  static std::unordered_set<const TControl*> set;
-  return set;
+  static auto* set = new std::unordered_set<const TControl*>;
+  return *set;
+}
+std::function<void(TControl*)>& MouseControlHook() {
+  static auto* hook = new std::function<void(TControl*)>;
+  return *hook;
 }
 UINT g_nextId = 1000;
 TControl* g_mouseControl = nullptr;
 TCursor g_screenCursor = crDefault;
-std::function<void(TControl*)> g_mouseControlHook;
 
 void RegisterOwnClass() {
   static bool done = false;
@@ -47,7 +52,7 @@ void RegisterOwnClass() {
 
 bool IsControlAlive(const TControl* c) { return c && LiveControls().count(c) != 0; }
 TControl* MouseControl() { return g_mouseControl; }
-void SetMouseControlHook(std::function<void(TControl*)> hook) { g_mouseControlHook = std::move(hook); }
+void SetMouseControlHook(std::function<void(TControl*)> hook) { MouseControlHook() = std::move(hook); }
 TCursor ScreenCursor() { return g_screenCursor; }
 void SetScreenCursor(TCursor c) {
   g_screenCursor = c;
@@ -584,7 +589,7 @@ void TWinControl::SetMouseControl(TControl* c) {
   g_mouseControl = c;
   if (old && IsControlAlive(old)) old->MouseLeave();
   if (c && IsControlAlive(c) && g_mouseControl == c) c->MouseEnter();
-  if (g_mouseControlHook) g_mouseControlHook(g_mouseControl);
+  if (MouseControlHook()) MouseControlHook()(g_mouseControl);
 }
 
 LRESULT TWinControl::MouseMessage(UINT msg, WPARAM wp, LPARAM lp) {

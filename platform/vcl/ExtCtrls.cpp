@@ -119,8 +119,8 @@ void TImage::Paint() {
 // =========================================================================== TTimer
 namespace {
 std::unordered_map<UINT_PTR, TTimer*>& Timers() {
-  static std::unordered_map<UINT_PTR, TTimer*> map;
-  return map;
+  static auto* map = new std::unordered_map<UINT_PTR, TTimer*>;  // lives as long as the process
+  return *map;
 }
 UINT_PTR g_nextTimerId = 1;
 }  // namespace
@@ -128,8 +128,8 @@ UINT_PTR g_nextTimerId = 1;
 // One hidden message-only window per process receives every timer's WM_TIMER.
 struct TimerWindow {
   static HWND Get() {
-    static UniqueWindow window = Make();
-    return window.get();
+    static UniqueWindow* window = new UniqueWindow(Make());  // lives as long as the process
+    return window->get();
   }
   static UniqueWindow Make() {
     WNDCLASSEXW wc{};

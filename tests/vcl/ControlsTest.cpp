@@ -10,7 +10,7 @@
 #include "Forms.h"
 #include "Helpers.h"
 #include "StdCtrls.h"
-#include "VclTestSupport.h"
+#include "WindowTestSupport.h"
 
 using namespace vcl;
 

@@ -12,7 +12,7 @@
 #include "Menus.h"
 #include "ModalScript.h"
 #include "StdCtrls.h"
-#include "VclTestSupport.h"
+#include "WindowTestSupport.h"
 
 using namespace vcl;
 

@@ -9,7 +9,7 @@
 #include "ComCtrls.h"
 #include "ExtCtrls.h"
 #include "Forms.h"
-#include "VclTestSupport.h"
+#include "WindowTestSupport.h"
 
 using namespace vcl;
 
