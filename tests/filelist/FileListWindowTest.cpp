@@ -148,7 +148,7 @@ TEST(FileListWindow, DroppedFilesAndFoldersReachTheAddDialog) {
   SetFileAttributesW((f + L"folder\\inner\\hidden.JPG").c_str(), FILE_ATTRIBUTE_HIDDEN);
   WriteFile(f + L"folder\\skip.m", 5);
   // A name longer than 254 characters is read whole.
-  std::wstring longName = f + std::wstring(250 - f.size(), L'n') + L".pdf";
+  std::wstring longName = f + std::wstring(252 - f.size(), L'n') + L".pdf";
   ASSERT_GT(longName.size(), 254u);
   ASSERT_LT(longName.size(), static_cast<size_t>(MAX_PATH));
   WriteFile(longName, 5);

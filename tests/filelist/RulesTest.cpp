@@ -144,9 +144,9 @@ TEST(SortComparison, ColumnsAscendingAndDescending) {
     bool ascending;
     std::vector<std::wstring> order;
   } cases[] = {
-      // "_" (0x5F) sorts after "A"-"Z" as capitals but before "a"-"z": letters fold to lower case.
-      {0, true, {L"A.mp4", L"_d.mp4", L"b.mp4", L"c.mp4"}},
-      {0, false, {L"c.mp4", L"b.mp4", L"_d.mp4", L"A.mp4"}},
+      // Letters fold to capitals, so "_" (0x5F) sorts after every letter.
+      {0, true, {L"A.mp4", L"b.mp4", L"c.mp4", L"_d.mp4"}},
+      {0, false, {L"_d.mp4", L"c.mp4", L"b.mp4", L"A.mp4"}},
       {1, true, {L"A.mp4", L"b.mp4", L"_d.mp4", L"c.mp4"}},
       {1, false, {L"c.mp4", L"_d.mp4", L"b.mp4", L"A.mp4"}},
       // Durations and frame sizes sort as text: "--" first, 100 hours before 99.

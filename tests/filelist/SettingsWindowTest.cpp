@@ -153,7 +153,8 @@ TEST(SettingsWindow, EverySettingSurvivesARoundTrip) {
   EXPECT_EQ(Stored(L"PlayConfig", L"lbDemoClr"), std::to_wstring(0x123456));
   EXPECT_EQ(Stored(L"ADSet", L"edStartPlayUrl"), L"");
 
-  // Everything changed back, then read again.
+  // Everything changed back (without saving), then read again.
+  g_loadingSettings = -1;
   frmMain->cbVlp->Checked = false;
   frmMain->edPw1->Text = std::wstring();
   frmMain->rdSamePw->Checked = true;
@@ -166,7 +167,6 @@ TEST(SettingsWindow, EverySettingSurvivesARoundTrip) {
   frmMain->edEndPlayUrl->Text = frmMain->edEndPlayUrl->Hint;
   frmMain->cbEndPlayUrl->Checked = false;
   g_openPath.clear();
-  g_loadingSettings = -1;  // as when the window is shown
   frmMain->GetUserConfig();
 
   EXPECT_EQ(g_loadingSettings, 0);
