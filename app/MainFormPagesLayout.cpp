@@ -52,8 +52,6 @@ void TfrmMain::CreatePageControls() {
   // Step 1: moving rows, beside the list's other buttons.
   btnMoveUp = MakeButton(this, Pl2, L"btnMoveUp", 470, 390, 70, 28, L"PAGE", vcl::clBlack);
   btnMoveDown = MakeButton(this, Pl2, L"btnMoveDown", 550, 390, 70, 28, L"PAGE", vcl::clBlack);
-  btnMoveUp->Caption = std::wstring(L"\u25b2");
-  btnMoveDown->Caption = std::wstring(L"\u25bc");
   lvFiles->ShowHint = true;
   for (TTwImageButton* b : {btReomveFile, btClearFile, btnMoveUp, btnMoveDown}) b->Enabled = false;
 
@@ -134,9 +132,9 @@ void TfrmMain::CreatePageControls() {
   btnLogoFontSize_Up = MakeButton(this, P4_1, L"btnLogoFontSize_Up", 206, 269, 20, 10, L"PAGE", vcl::clBlack);
   btnLogoFontSize_Down = MakeButton(this, P4_1, L"btnLogoFontSize_Down", 206, 279, 20, 10, L"PAGE", vcl::clBlack);
   for (TTwImageButton* up : {btnLogoAutoFreq_Up, btnLogoFontSize_Up, btnLogoTop_Up, btnLogoLeft_Up})
-    up->Caption = std::wstring(L"\u25b4");
+    up->Caption = std::wstring(L"+");
   for (TTwImageButton* down : {btnLogoAutoFreq_Down, btnLogoFontSize_Down, btnLogoTop_Down, btnLogoLeft_Down})
-    down->Caption = std::wstring(L"\u25be");
+    down->Caption = std::wstring(L"-");
   lbLogoFontClr = MakeLabel(this, P4_1, L"lbLogoFontClr", 40, 304, kPageText);
   lbDemoClr->Cursor = vcl::crHandPoint;
   PlWatermarkSample = Make<vcl::TPanel>(this, P4_1, L"PlWatermarkSample", 260, 266, 340, 80);
@@ -295,6 +293,8 @@ void TfrmMain::CreatePageControls() {
 }
 
 void TfrmMain::LoadPageTexts() {
+  btnMoveUp->Caption = MainText(L"btnMoveUp");
+  btnMoveDown->Caption = MainText(L"btnMoveDown");
   lbPlayerConfigHit->Caption = MainText(L"lbPlayerConfigHit1");
   lblProjectID->Caption = MainText(L"lblProjectID");
   lblProjectIDTip->Caption = MainText(L"lblProjectIDTip");
