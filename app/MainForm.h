@@ -3,6 +3,9 @@
 // are in MainFormLayout.cpp, the handlers in MainForm*.cpp by concern.
 #pragma once
 
+#include <windows.h>
+#include <shellapi.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -10,11 +13,13 @@
 
 #include "Classes.h"
 #include "ComCtrls.h"
+#include "Dialogs.h"
 #include "ExtCtrls.h"
 #include "Forms.h"
 #include "KernelBinding.h"
 #include "Menus.h"
 #include "StdCtrls.h"
+#include "MySpinEdit.h"
 #include "TwImageButton.h"
 
 class TfrmMain : public vcl::TForm, public TKernelBinding {
@@ -59,12 +64,12 @@ class TfrmMain : public vcl::TForm, public TKernelBinding {
   vcl::TComboBox* cmbFixCorner = nullptr;
   vcl::TLabel* lbLogoTop = nullptr;
   vcl::TShape* spLogoTop = nullptr;
-  vcl::TEdit* edLogoTop = nullptr;
+  TMySpinEdit* edLogoTop = nullptr;
   TTwImageButton* btnLogoTop_Up = nullptr;
   TTwImageButton* btnLogoTop_Down = nullptr;
   vcl::TLabel* lbLogoLeft = nullptr;
   vcl::TShape* spLogoLeft = nullptr;
-  vcl::TEdit* edLogoLeft = nullptr;
+  TMySpinEdit* edLogoLeft = nullptr;
   TTwImageButton* btnLogoLeft_Up = nullptr;
   TTwImageButton* btnLogoLeft_Down = nullptr;
   vcl::TLabel* lbDemoClr = nullptr;
@@ -155,6 +160,8 @@ class TfrmMain : public vcl::TForm, public TKernelBinding {
   void SaveUserConfig();
   void SetProgress(double percent);
   void AppOnMessage(MSG& Msg, bool& Handled);
+
+#include "MainFormPages.inc"
 
   // A text of the chosen language file ("error" when missing).
   std::wstring Text(const std::wstring& section, const std::wstring& key) const;

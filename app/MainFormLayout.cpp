@@ -1,6 +1,7 @@
 // The main window's controls with their design values, and the layout of its
 // pages and buttons at the screen's density.
 
+#include "FormBuild.h"
 #include "Helpers.h"
 #include "MainForm.h"
 #include "MainFormDesign.h"
@@ -8,50 +9,15 @@
 #include "WindowHelpers.h"
 #include "Skin.h"
 
+using namespace formbuild;
 using vcl::TColor;
 
 namespace {
 
 constexpr TColor kWhite = 0xFFFFFF;
 constexpr TColor kPageText = 0x555555;
-constexpr TColor kDisabledText = 0xB4AAA0;
 
 int S(int v) { return ScaleForDpi(v); }
-
-template <class T>
-T* Make(vcl::TComponent* owner, vcl::TWinControl* parent, const wchar_t* name, int left, int top, int width,
-        int height) {
-  T* c = new T(owner);
-  c->Name = name;
-  c->SetBounds(S(left), S(top), S(width), S(height));
-  c->Parent = parent;
-  return c;
-}
-
-vcl::TLabel* MakeLabel(vcl::TComponent* owner, vcl::TWinControl* parent, const wchar_t* name, int left, int top,
-                       TColor color, int fontHeight = -11) {
-  auto* l = new vcl::TLabel(owner);
-  l->Name = name;
-  l->Left = S(left);
-  l->Top = S(top);
-  l->Parent = parent;
-  l->ParentFont = false;
-  l->Font->Name = std::wstring(L"Tahoma");
-  l->Font->Height = -S(-fontHeight);
-  l->Font->Color = color;
-  l->Transparent = true;
-  return l;
-}
-
-TTwImageButton* MakeButton(vcl::TComponent* owner, vcl::TWinControl* parent, const wchar_t* name, int left, int top,
-                           int width, int height, const wchar_t* skin, TColor captionColor) {
-  auto* b = Make<TTwImageButton>(owner, parent, name, left, top, width, height);
-  b->Stretch = true;
-  SetButtonSkin(b, skin);
-  b->Font->Color = captionColor;
-  b->FontDisable->Color = kDisabledText;
-  return b;
-}
 
 vcl::TPanel* MakePage(vcl::TComponent* owner, vcl::TWinControl* parent, const wchar_t* name) {
   auto* p = Make<vcl::TPanel>(owner, parent, name, design::kPageLeft, design::kPageTop, design::kPageWidth,
@@ -148,12 +114,12 @@ void TfrmMain::CreateControls() {
   cmbFixCorner->OnSelect = [this](vcl::TObject* s) { cmbFixCornerSelect(s); };
   lbLogoTop = MakeLabel(this, P4_1, L"lbLogoTop", 60, 236, kPageText);
   spLogoTop = Make<vcl::TShape>(this, P4_1, L"spLogoTop", 140, 232, 90, 22);
-  edLogoTop = Make<vcl::TEdit>(this, P4_1, L"edLogoTop", 143, 235, 60, 16);
+  edLogoTop = Make<TMySpinEdit>(this, P4_1, L"edLogoTop", 143, 235, 60, 16);
   btnLogoTop_Up = MakeButton(this, P4_1, L"btnLogoTop_Up", 206, 233, 20, 10, L"PAGE", vcl::clBlack);
   btnLogoTop_Down = MakeButton(this, P4_1, L"btnLogoTop_Down", 206, 243, 20, 10, L"PAGE", vcl::clBlack);
   lbLogoLeft = MakeLabel(this, P4_1, L"lbLogoLeft", 260, 236, kPageText);
   spLogoLeft = Make<vcl::TShape>(this, P4_1, L"spLogoLeft", 340, 232, 90, 22);
-  edLogoLeft = Make<vcl::TEdit>(this, P4_1, L"edLogoLeft", 343, 235, 60, 16);
+  edLogoLeft = Make<TMySpinEdit>(this, P4_1, L"edLogoLeft", 343, 235, 60, 16);
   btnLogoLeft_Up = MakeButton(this, P4_1, L"btnLogoLeft_Up", 406, 233, 20, 10, L"PAGE", vcl::clBlack);
   btnLogoLeft_Down = MakeButton(this, P4_1, L"btnLogoLeft_Down", 406, 243, 20, 10, L"PAGE", vcl::clBlack);
   for (vcl::TEdit* edit : {edLogoTop, edLogoLeft}) edit->BorderStyle = vcl::bsNone;
@@ -240,6 +206,7 @@ void TfrmMain::CreateControls() {
   lbHomePage->OnClick = [this](vcl::TObject* s) { lbHomePageClick(s); };
   lbHomePage->OnMouseEnter = [this](vcl::TObject* s) { lbHomePageMouseEnter(s); };
   lbHomePage->OnMouseLeave = [this](vcl::TObject* s) { lbHomePageMouseLeave(s); };
+  CreatePageControls();
 }
 
 void TfrmMain::LayOut() {
