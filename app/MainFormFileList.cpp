@@ -24,7 +24,7 @@ constexpr int kSubItemCount = 6;
 
 std::wstring SubItem(vcl::TListItem* item, int index) {
   vcl::TItemList* subs = item->SubItems;
-  return index < subs->Count ? subs->Strings(index) : std::wstring();
+  return index < subs->Count() ? subs->Strings(index) : std::wstring();
 }
 
 FileRowTexts RowTexts(vcl::TListItem* item) {
@@ -156,7 +156,7 @@ void TfrmMain::AddFileRow(const TAddFileRow& row) {
 void TfrmMain::FinishAdding() {
   m_straryFileDlg->Clear();
   btnNext->Enabled = false;
-  const bool rows = lvFiles->Items->Count > 0;
+  const bool rows = lvFiles->Items->Count() > 0;
   if (rows) {
     btnNext->Enabled = true;
     btClearFile->Enabled = true;
@@ -183,7 +183,7 @@ void TfrmMain::btReomveFileClick(vcl::TObject*) {
   // The size counted when the row was added: the file may have changed or gone.
   m_nTotalSize -= known ? recorded : static_cast<int64_t>(GetFileSize64(path));
   if (index < m_straryPath->Count()) m_straryPath->Delete(index);
-  if (lvFiles->Items->Count == 0) {
+  if (lvFiles->Items->Count() == 0) {
     btnNext->Enabled = false;
     btClearFile->Enabled = false;
   }
@@ -206,7 +206,7 @@ void TfrmMain::btClearFileClick(vcl::TObject*) {
 
 void TfrmMain::btnMoveUpClick(vcl::TObject* Sender) {
   vcl::TListItem* item = lvFiles->Selected;
-  const int count = lvFiles->Items->Count;
+  const int count = lvFiles->Items->Count();
   if (!item || count <= 1) return;
   const int index = item->Index;
   const int target = Sender == btnMoveDown ? index + 1 : index - 1;
@@ -222,10 +222,10 @@ void TfrmMain::btnMoveUpClick(vcl::TObject* Sender) {
   vcl::TItemList* b = other->SubItems;
   for (int i = 0; i < kSubItemCount; ++i) {
     const std::wstring x = SubItem(item, i), y = SubItem(other, i);
-    while (a->Count <= i) a->Add(L"");
-    while (b->Count <= i) b->Add(L"");
-    a->Set(i, y);
-    b->Set(i, x);
+    while (a->Count() <= i) a->Add(L"");
+    while (b->Count() <= i) b->Add(L"");
+    a->Put(i, y);
+    b->Put(i, x);
   }
   if (index < m_straryPath->Count() && target < m_straryPath->Count()) m_straryPath->Exchange(index, target);
   lvFiles->Selected = other;
@@ -234,7 +234,7 @@ void TfrmMain::btnMoveUpClick(vcl::TObject* Sender) {
 
 void TfrmMain::SetMoveUpAndDownStatus() {
   vcl::TListItem* item = lvFiles->Selected;
-  const int count = lvFiles->Items->Count;
+  const int count = lvFiles->Items->Count();
   if (item && count > 1) {
     btnMoveUp->Enabled = item->Index != 0;
     btnMoveDown->Enabled = item->Index != count - 1;
@@ -250,14 +250,14 @@ void TfrmMain::lvFilesColumnClick(vcl::TObject*, vcl::TListColumn* Column) {
   const NumberSeparators separators = UserNumberSeparators();
   // Rows with equal keys keep their order, whatever sort the control runs.
   std::map<vcl::TListItem*, int> order;
-  for (int i = 0; i < lvFiles->Items->Count; ++i) order[lvFiles->Items->Item(i)] = i;
+  for (int i = 0; i < lvFiles->Items->Count(); ++i) order[lvFiles->Items->Item(i)] = i;
   lvFiles->CustomSort([&](vcl::TListItem* a, vcl::TListItem* b) {
     const int r = CompareFileRows(RowTexts(a), RowTexts(b), column, ascending, separators);
     return r != 0 ? r : order[a] - order[b];
   });
   g_sortDirection = g_sortDirection == -1 ? 0 : -1;
   m_straryPath->Clear();
-  for (int i = 0; i < lvFiles->Items->Count; ++i) m_straryPath->Add(SubItem(lvFiles->Items->Item(i), 4));
+  for (int i = 0; i < lvFiles->Items->Count(); ++i) m_straryPath->Add(SubItem(lvFiles->Items->Item(i), 4));
   SetMoveUpAndDownStatus();
 }
 

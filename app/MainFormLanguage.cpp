@@ -85,7 +85,7 @@ void TfrmMain::LoadUIResource() {
   int corner = cmbFixCorner->ItemIndex;
   cmbFixCorner->Items->Clear();
   for (int i = 0; i < 4; ++i) cmbFixCorner->Items->Add(MainText(L"cmbFixCorner" + std::to_wstring(i)));
-  if (corner < 0 || corner >= cmbFixCorner->Items->Count) corner = 0;
+  if (corner < 0 || corner >= cmbFixCorner->Items->Count()) corner = 0;
   cmbFixCorner->ItemIndex = corner;
   cmbFixCorner->Left = lbLogoFixPos->GetLeft() + lbLogoFixPos->GetWidth() + ScaleForDpi(15);
 

@@ -375,7 +375,7 @@ void TfrmMain::LoadPageTexts() {
   lblEncryptPackage->Caption = MainText(L"rdEncryptPackage");
 
   // The output list keeps its index and its number of entries.
-  const int count = cmbOutputType->Items->Count;
+  const int count = cmbOutputType->Items->Count();
   FillOutputList(count == 4 ? 4 : 3, cmbOutputType->ItemIndex);
 }
 

@@ -91,7 +91,7 @@ void TfrmMain::GetUserConfig() {
     rdLogoFixPos->Checked = ini.ReadBool(kPlayConfig, L"rdLogoFixPos", false);
     rdLogoAllScreen->Checked = ini.ReadBool(kPlayConfig, L"rdLogoAllScreen", false);
     const int corner = ini.ReadInteger(kPlayConfig, L"FixCorner", 0);
-    cmbFixCorner->ItemIndex = corner >= 0 && corner < cmbFixCorner->Items->Count ? corner : 0;
+    cmbFixCorner->ItemIndex = corner >= 0 && corner < cmbFixCorner->Items->Count() ? corner : 0;
     ChangeFixWatermarkTip();
     const std::pair<TMySpinEdit*, const wchar_t*> numbers[] = {
         {edLogoTop, L"15"}, {edLogoLeft, L"15"}, {edLogoAutoFreq, L"10"}, {edLogoFontSize, L"20"}};
@@ -114,7 +114,7 @@ void TfrmMain::GetUserConfig() {
     cbEndPlayUrlClick(cbEndPlayUrl);
 
     // Every start begins with the first output type.
-    if (cmbOutputType->Items->Count > 0) cmbOutputType->ItemIndex = 0;
+    if (cmbOutputType->Items->Count() > 0) cmbOutputType->ItemIndex = 0;
     cmbOutputTypeSelect(cmbOutputType);
 
     if (rdNoPw->Checked)

@@ -148,14 +148,14 @@ std::wstring TfrmMain::PlaceholderValue(const vcl::TEdit* edit) {
 
 void TfrmMain::rdEncryptPackageClick(vcl::TObject*) {
   const OutputListState s = OutputListAfterPackaging(false, SourceIsSameDir(m_straryPath->ToVector()),
-                                                     cmbOutputType->ItemIndex, cmbOutputType->Items->Count);
+                                                     cmbOutputType->ItemIndex, cmbOutputType->Items->Count());
   FillOutputList(s.count, s.index);
   cmbOutputTypeSelect(cmbOutputType);
 }
 
 void TfrmMain::rdEncryptSeparateClick(vcl::TObject*) {
   const OutputListState s =
-      OutputListAfterPackaging(true, true, cmbOutputType->ItemIndex, cmbOutputType->Items->Count);
+      OutputListAfterPackaging(true, true, cmbOutputType->ItemIndex, cmbOutputType->Items->Count());
   FillOutputList(s.count, s.index);
   cmbOutputTypeSelect(cmbOutputType);
 }
@@ -163,7 +163,7 @@ void TfrmMain::rdEncryptSeparateClick(vcl::TObject*) {
 void TfrmMain::cmbOutputTypeSelect(vcl::TObject*) {
   // The output panels follow the chosen kind: the last entry is a disc, the
   // one before it a USB disk.
-  const int count = cmbOutputType->Items->Count;
+  const int count = cmbOutputType->Items->Count();
   const int index = cmbOutputType->ItemIndex;
   rdUSB->Checked = index >= 0 && index == count - 2;
   rdCDROM->Checked = index >= 0 && index == count - 1;

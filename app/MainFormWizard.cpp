@@ -41,7 +41,7 @@ void TfrmMain::SetNavButtonStatus() {
   }
   btnNext->Visible = true;
   btnBack->Visible = true;
-  btnNext->Enabled = NextEnabledInStep(m_nStep, lvFiles->Items->Count);
+  btnNext->Enabled = NextEnabledInStep(m_nStep, lvFiles->Items->Count());
   btnBack->Enabled = BackEnabledInStep(m_nStep);
   if (m_nLastStep >= 1 && m_nLastStep <= 5) {
     TTwImageButton* last = btnNav[m_nLastStep - 1];
@@ -55,7 +55,7 @@ void TfrmMain::SetNavButtonStatus() {
 void TfrmMain::btP1NextClick(vcl::TObject*) {
   switch (m_nStep) {
     case 1:
-      if (lvFiles->Items->Count == 0) {
+      if (lvFiles->Items->Count() == 0) {
         vcl::ShowMessageBox(Handle, MainText(L"strAddFileTip"), m_strCaption, MB_OK | MB_ICONINFORMATION);
         return;
       }

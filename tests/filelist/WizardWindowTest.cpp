@@ -80,7 +80,7 @@ TEST(WizardWindow, NextAndBackWithTheirChecks) {
   EXPECT_EQ(VisiblePage(), frmMain->PlMakeFile);
   EXPECT_FALSE(frmMain->btnNext->Enabled);
   EXPECT_TRUE(frmMain->btnBack->Enabled);
-  EXPECT_EQ(frmMain->cmbOutputType->Items->Count, 4);
+  EXPECT_EQ(frmMain->cmbOutputType->Items->Count(), 4);
   EXPECT_EQ(frmMain->btnMakeFile->GetLeft(),
             frmMain->cmbOutputType->GetLeft() +
                 (frmMain->cmbOutputType->GetWidth() - frmMain->btnMakeFile->GetWidth()) / 2);
@@ -121,11 +121,11 @@ TEST(WizardWindow, OutputListFollowsThePackagingChoice) {
   SHCreateDirectoryExW(nullptr, (run.files() + L"other").c_str(), nullptr);
   run.AddRow(L"other\\b.mp4", 10);
   frmMain->rdEncryptSeparate->Checked = true;
-  EXPECT_EQ(frmMain->cmbOutputType->Items->Count, 4);
+  EXPECT_EQ(frmMain->cmbOutputType->Items->Count(), 4);
   frmMain->cmbOutputType->ItemIndex = 0;
   // Files from several folders: one package cannot go to "the source folder".
   frmMain->rdEncryptPackage->Checked = true;
-  EXPECT_EQ(frmMain->cmbOutputType->Items->Count, 3);
+  EXPECT_EQ(frmMain->cmbOutputType->Items->Count(), 3);
   EXPECT_EQ(frmMain->cmbOutputType->ItemIndex, 0);
   EXPECT_EQ(frmMain->cmbOutputType->Items->Strings(0), frmMain->MainText(L"cmbOutputType1"));
   frmMain->cmbOutputType->ItemIndex = 2;
