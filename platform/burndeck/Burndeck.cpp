@@ -114,19 +114,8 @@ uint32_t MediumKindOfProfile(uint16_t profile) {
   return profile;
 }
 
-bool MediaPresent(char letter) {
-  wchar_t device[] = L"\\\\.\\?:";
-  device[4] = static_cast<wchar_t>(letter);
-  HANDLE h = CreateFileW(device, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                         nullptr);
-  if (h == INVALID_HANDLE_VALUE) return false;
-  DWORD returned = 0;
-  const BOOL ok = DeviceIoControl(h, IOCTL_STORAGE_CHECK_VERIFY, nullptr, 0, nullptr, 0, &returned, nullptr);
-  CloseHandle(h);
-  return ok != FALSE;
-}
-
-bool TrayCommand(char letter, DWORD ioctl) {
+// A device request without data (media check, eject, load); true when it succeeded.
+bool DeviceRequest(char letter, DWORD ioctl) {
   wchar_t device[] = L"\\\\.\\?:";
   device[4] = static_cast<wchar_t>(letter);
   HANDLE h = CreateFileW(device, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
@@ -235,7 +224,7 @@ int32_t BURNDECK_CALL BD_GetBurningDiscInfo(int32_t letter, BURNING_DISC_INFO* i
     return 1;
   }
   if (!IsRealOpticalDrive(l)) return 0;
-  if (!MediaPresent(l)) return 1;
+  if (!DeviceRequest(l, IOCTL_STORAGE_CHECK_VERIFY)) return 1;
   info->nDiscPresent = 1;
   uint16_t current = 0;
   std::vector<uint16_t> profiles;
@@ -256,7 +245,7 @@ static int32_t Tray(int32_t letter, bool open) {
     optical::SaveVirtualDiscState(drive);
     return 1;
   }
-  return IsRealOpticalDrive(l) && TrayCommand(l, open ? IOCTL_STORAGE_EJECT_MEDIA : IOCTL_STORAGE_LOAD_MEDIA) ? 1 : 0;
+  return IsRealOpticalDrive(l) && DeviceRequest(l, open ? IOCTL_STORAGE_EJECT_MEDIA : IOCTL_STORAGE_LOAD_MEDIA) ? 1 : 0;
 }
 
 int32_t BURNDECK_CALL BD_OpenCDDeviceDoor(int32_t letter) { return Tray(letter, true); }
