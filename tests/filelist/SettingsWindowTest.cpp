@@ -90,6 +90,20 @@ TEST(SettingsWindow, PlacementFontSizeHomePageAndPlaceholderRules) {
   EXPECT_FALSE(frmMain->cbStartPlayUrl->Checked);
   EXPECT_FALSE(start->Enabled);
 
+  // A change of language brings the placeholder in the new language; a
+  // typed address stays.
+  start->Text = std::wstring(L"https://example.org/typed");
+  for (int i = 0; i < frmMain->popMenuLanguage->Items->GetCount(); ++i) {
+    vcl::TMenuItem* item = frmMain->popMenuLanguage->Items->Items(i);
+    if (item->Hint == L"Sealforge_Chinese.ini") frmMain->LanguageMenuItemClick(item);
+  }
+  ASSERT_EQ(frmMain->m_strSelectedLang, L"Sealforge_Chinese.ini");
+  EXPECT_EQ(start->Text.Get(), L"https://example.org/typed");
+  EXPECT_EQ(frmMain->edEndPlayUrl->Hint, frmMain->MainText(L"edEndPlayUrl"));
+  EXPECT_EQ(frmMain->edEndPlayUrl->Text.Get(), frmMain->edEndPlayUrl->Hint);
+  EXPECT_EQ(frmMain->tbPlaySet->Tabs->Strings(1), frmMain->MainText(L"btnADSet"));
+  EXPECT_EQ(frmMain->btnMoveUp->Caption.Get(), frmMain->MainText(L"btnMoveUp"));
+
   // The colour dialog: Cancel changes nothing, OK sets field and sample.
   vcl::ModalScript::Begin();
   const vcl::TColor before = frmMain->lbDemoClr->Color;
