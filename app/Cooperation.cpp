@@ -1,0 +1,66 @@
+#include "Cooperation.h"
+
+#include "Helpers.h"
+#include "MainForm.h"
+#include "Skin.h"
+
+namespace {
+
+vcl::TLabel* MakeLabel(vcl::TForm* form, const wchar_t* name, int left, int top, int fontHeight) {
+  auto* l = new vcl::TLabel(form);
+  l->Name = name;
+  l->Left = left;
+  l->Top = top;
+  l->Parent = form;
+  l->ParentFont = false;
+  l->Font->Name = std::wstring(L"Tahoma");
+  l->Font->Height = fontHeight;
+  l->Font->Color = 0xFFFFFF;
+  l->Transparent = true;
+  return l;
+}
+
+}  // namespace
+
+// Not scaled with the screen: the box keeps its design size.
+TfrmCooperation::TfrmCooperation(vcl::TComponent* AOwner) : vcl::TForm(AOwner) {
+  Name = L"frmCooperation";
+  BorderStyle = vcl::bsNone;
+  Position = vcl::poMainFormCenter;
+  Color = 9397763;
+  ClientWidth = 463;
+  ClientHeight = 185;
+  lbCaption = MakeLabel(this, L"lbCaption", 14, 10, -13);
+  lbCaption->Font->Style = vcl::TFontStyles(vcl::fsBold);
+  lbInfo = MakeLabel(this, L"lbInfo", 20, 50, -12);
+  lbInfo->AutoSize = false;
+  lbInfo->WordWrap = true;
+  lbInfo->SetBounds(20, 50, 423, 80);
+  lbEmail = MakeLabel(this, L"lbEmail", 20, 145, -12);
+  btnClose = new TTwImageButton(this);
+  btnClose->Name = L"btnClose";
+  btnClose->SetBounds(463 - 34, 4, 28, 26);
+  btnClose->Parent = this;
+  btnClose->Stretch = true;
+  SetButtonSkin(btnClose, L"CLOSE");
+
+  OnCreate = [this](vcl::TObject* s) { FormCreate(s); };
+  OnMouseMove = [this](vcl::TObject* s, vcl::TShiftState sh, int x, int y) { FormMouseMove(s, sh, x, y); };
+  lbCaption->OnMouseMove = OnMouseMove;
+  btnClose->OnClick = [this](vcl::TObject* s) { btnCloseClick(s); };
+}
+
+void TfrmCooperation::FormCreate(vcl::TObject*) {
+  const std::wstring ini = frmMain ? frmMain->m_strIniPath : std::wstring();
+  lbCaption->Caption = ReadIniString(ini, L"frmCooperation", L"Caption", L"error");
+  lbInfo->Caption = ReadIniString(ini, L"frmCooperation", L"Info", L"error");
+  lbEmail->Caption = ReadIniString(ini, L"Product", L"MarketEmail", L"error");
+}
+
+void TfrmCooperation::btnCloseClick(vcl::TObject*) { Close(); }
+
+void TfrmCooperation::FormMouseMove(vcl::TObject*, vcl::TShiftState Shift, int, int) {
+  if (!(Shift & vcl::ssLeft)) return;
+  ReleaseCapture();
+  SendMessageW(Handle, WM_SYSCOMMAND, 0xF012, 0);
+}

@@ -1,0 +1,268 @@
+// The main window's life cycle: creation, binding the kernel before the
+// window shows, the update check, closing and destruction; and the small
+// actions of its title strip.
+#include "MainForm.h"
+
+#include <windows.h>
+#include <shellapi.h>
+#include <shlobj.h>
+
+#include "Cooperation.h"
+#include "Dialogs.h"
+#include "Helpers.h"
+#include "MainFormDesign.h"
+#include "TextFormat.h"
+#include "WindowHelpers.h"
+
+TfrmMain* frmMain = nullptr;
+int g_loadingSettings = -1;
+std::wstring g_tempDir;
+int g_sortDirection = -1;
+std::wstring g_openPath;
+std::wstring g_savePath;
+std::wstring g_allowedExtensions;
+std::wstring g_programFolderForTests;
+
+std::wstring ProgramFolder() {
+  return g_programFolderForTests.empty() ? GetProgramFolder() : IncludeTrailingBackslash(g_programFolderForTests);
+}
+
+namespace {
+
+std::string ToAnsi(const std::wstring& text) {
+  if (text.empty()) return std::string();
+  const int n = WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+  if (n <= 0) return std::string();
+  std::string out(static_cast<size_t>(n), '\0');
+  WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, out.data(), n, nullptr, nullptr);
+  out.resize(static_cast<size_t>(n - 1));
+  return out;
+}
+
+void OpenWithShell(HWND owner, const std::wstring& file, const std::wstring& parameters) {
+  ShellExecuteW(owner, L"open", file.c_str(), parameters.empty() ? nullptr : parameters.c_str(), nullptr,
+                SW_SHOWNORMAL);
+}
+
+}  // namespace
+
+void AllowMeesageForVistaAbove(UINT message, bool allow) {
+  using FilterFn = BOOL(WINAPI*)(UINT, DWORD);
+  HMODULE user32 = GetModuleHandleW(L"user32.dll");
+  auto filter = user32 ? reinterpret_cast<FilterFn>(
+                             reinterpret_cast<void*>(GetProcAddress(user32, "ChangeWindowMessageFilter")))
+                       : nullptr;
+  if (filter) filter(message, allow ? 1 /* MSGFLT_ADD */ : 2 /* MSGFLT_REMOVE */);
+}
+
+std::wstring GetMaxFreeSizeDisk() {
+  std::wstring best = L"0";
+  ULARGE_INTEGER bestFree = {};
+  const DWORD drives = GetLogicalDrives();
+  for (int i = 0; i < 26; ++i) {
+    if (!(drives & (1u << i))) continue;
+    const std::wstring root = std::wstring(1, static_cast<wchar_t>(L'A' + i)) + L":\\";
+    if (GetDriveTypeW(root.c_str()) != DRIVE_FIXED) continue;
+    ULARGE_INTEGER freeBytes = {};
+    if (!GetDiskFreeSpaceExW(root.c_str(), &freeBytes, nullptr, nullptr)) continue;
+    if (best == L"0" || freeBytes.QuadPart > bestFree.QuadPart) {
+      best = root.substr(0, 1);
+      bestFree = freeBytes;
+    }
+  }
+  return best;
+}
+
+TfrmMain::TfrmMain(vcl::TComponent* AOwner) : vcl::TForm(AOwner) {
+  Name = L"frmMain";
+  m_strLibraryFolder = ProgramFolder();
+  CreateControls();
+}
+
+TfrmMain::~TfrmMain() = default;
+
+std::wstring TfrmMain::Text(const std::wstring& section, const std::wstring& key) const {
+  return ReadIniString(m_strIniPath, section, key, L"error");
+}
+
+void TfrmMain::FormCreate(vcl::TObject*) {
+  // Shown by TimerPreLoadTimer once the kernel is bound, never by the loop.
+  vcl::Application->ShowMainForm = false;
+  SetRoundWindowRegion(this, design::kCornerMain);
+  g_dpiScale = static_cast<double>(vcl::Screen->PixelsPerInch()) / 96.0;
+  m_strSection = L"Main";
+  g_loadingSettings = -1;
+  g_tempDir = CreateUniqueTempFolder();
+  g_sortDirection = -1;
+  m_hPlayPDFProcess = nullptr;
+  m_hMake = nullptr;
+
+  LoadMenuItem();
+  LoadUIResource();
+
+  AllowMeesageForVistaAbove(0x0049, true);
+  AllowMeesageForVistaAbove(WM_DROPFILES, true);
+  DragAcceptFiles(lvFiles->Handle, TRUE);
+  vcl::Application->OnMessage = [this](MSG& msg, bool& handled) { AppOnMessage(msg, handled); };
+  vcl::Application->HintHidePause = 15000;
+
+  m_strTmpRootDir = GetMaxFreeSizeDisk() + L":\\" + L"tmp_file_dir\\";
+  m_bLoadDll = false;
+  m_hNDFWrite = nullptr;
+  m_fProg = 0;
+  m_bStop = false;
+  m_nTotalSize = 0;
+  m_nTotalTime = 0;
+  m_straryPath = std::make_unique<vcl::TStringList>();
+  m_straryFileDlg = std::make_unique<vcl::TStringList>();
+
+  SHFILEINFOW info = {};
+  auto systemList = reinterpret_cast<HIMAGELIST>(
+      SHGetFileInfoW(L"", 0, &info, sizeof info, SHGFI_SYSICONINDEX | SHGFI_SMALLICON));
+  SystemImages->ShareImages = true;
+  if (systemList) SystemImages->Handle = systemList;
+  lvFiles->SmallImages = SystemImages;
+  const int widths[] = {250, 120, 120, 115};
+  for (int i = 0; i < 4; ++i) lvFiles->Columns->Items(i)->Width = widths[i];
+
+  m_nStep = 1;
+  m_nLastStep = 1;
+  lbDemoClr->Transparent = false;
+  LayOut();
+
+  LoadKernelFunction();  // looked at again when the loop runs
+  SetNavButtonStatus();
+  SetEncyptSetCtrlStatus();
+  TimerInitDrives->Enabled = true;
+}
+
+void TfrmMain::TimerPreLoadTimer(vcl::TObject*) {
+  TimerPreLoad->Enabled = false;
+  const int code = LoadKernelFunction();
+  if (code <= 0) {
+    Show();
+    return;
+  }
+  // No owner and no caption: the window was never shown.
+  vcl::ShowMessageBox(nullptr, FormatText(MainText(L"Hit1"), {code}), L"", MB_OK | MB_ICONINFORMATION);
+  vcl::Application->Terminate();
+}
+
+void TfrmMain::FormShow(vcl::TObject*) {
+  RefreshTotalInfo();
+  SetAppTitle();
+  TimerUpdate->Enabled = true;
+  GetUserConfig();
+  SetProgress(0);
+}
+
+void TfrmMain::TimerUpdateTimer(vcl::TObject*) {
+  TimerUpdate->Enabled = false;
+  const std::wstring url = Text(L"Product", L"UpdateUrl");
+  if (url.empty() || url == L"error" || !m_pfg_CheckSoftwareUpdate) return;
+  const std::string ansiUrl = ToAnsi(url);
+  const std::string ansiLang = ToAnsi(m_strIniPath);
+  RECT r = {};
+  GetWindowRect(Handle, &r);
+  const uint32_t parent = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(Handle.Get()));
+  if (m_pfg_CheckSoftwareUpdate(parent, r, ansiUrl.c_str(), ansiLang.c_str()) == 1) vcl::Application->Terminate();
+}
+
+void TfrmMain::FormClose(vcl::TObject*, vcl::TCloseAction&) {
+  SaveUserConfig();
+  DeleteFolderTree(m_strTmpRootDir);
+  if (m_hPlayPDFProcess) {
+    TerminateProcess(m_hPlayPDFProcess, 0);
+    CloseHandle(m_hPlayPDFProcess);
+    m_hPlayPDFProcess = nullptr;
+  }
+}
+
+void TfrmMain::FormDestroy(vcl::TObject*) { DeleteFolderTree(g_tempDir); }
+
+void TfrmMain::btnMinClick(vcl::TObject*) { vcl::Application->Minimize(); }
+
+void TfrmMain::btnHelpClick(vcl::TObject*) {
+  POINT p = {};
+  GetCursorPos(&p);
+  PopupMenuHelp->Popup(p.x, p.y);
+}
+
+void TfrmMain::btnCloseClick(vcl::TObject*) {
+  // Closing during a build first asks and stops it; without a build the
+  // window simply closes.
+  Close();
+}
+
+void TfrmMain::menuHelpReportBugClick(vcl::TObject*) {
+  const std::wstring reporter = ProgramFolder() + L"VizuRevi.exe";
+  if (FileExists(reporter))
+    OpenWithShell(Handle, reporter, L"\"" + m_strIniPath + L"\"");
+  else
+    OpenWithShell(Handle, Text(L"Product", L"ProductHelpPage"), L"");
+}
+
+void TfrmMain::menuHelpCheckUpdateClick(vcl::TObject*) {
+  auto* box = vcl::Create<TfrmCooperation>(this);
+  box->ShowModal();
+  box->Free();
+}
+
+void TfrmMain::btnHomePageClick(vcl::TObject*) { OpenWithShell(Handle, Text(L"Product", L"ProductHomePage"), L""); }
+
+void TfrmMain::FormMouseMove(vcl::TObject*, vcl::TShiftState Shift, int, int) {
+  // Only with the left button held: a move loop started without it would
+  // wait for a release that never comes on some systems.
+  if (!(Shift & vcl::ssLeft)) return;
+  ReleaseCapture();
+  SendMessageW(Handle, WM_SYSCOMMAND, 0xF012, 0);
+}
+
+void TfrmMain::TimerInitDrivesTimer(vcl::TObject*) { TimerInitDrives->Enabled = false; }
+
+void TfrmMain::TimerProgTimer(vcl::TObject*) { SetProgress(m_fProg); }
+
+void TfrmMain::SetNavButtonStatus() {
+  // The current step shows the sample's pressed look, the others its normal
+  // and hover looks.
+  for (int i = 0; i < 5; ++i) {
+    const bool current = i + 1 == m_nStep;
+    btnNav[i]->PicNormal = current ? btnNavSample->GetPicMouseDown() : btnNavSample->GetPicNormal();
+    btnNav[i]->PicMouseOn = current ? btnNavSample->GetPicMouseDown() : btnNavSample->GetPicMouseOn();
+  }
+  btnNext->Visible = true;
+  btnBack->Visible = true;
+  btnNext->Enabled = false;
+  btnBack->Enabled = false;
+}
+
+void TfrmMain::SetEncyptSetCtrlStatus() {}
+
+void TfrmMain::RefreshTotalInfo() {
+  if (m_nTotalSize == 0 && m_nTotalTime == 0) {
+    lblFileTip->Caption = std::wstring();
+    return;
+  }
+  lblFileTip->Caption = FormatText(MainText(L"lblFileTip"),
+                                   {FormatByteSize(m_nTotalSize), SecondsToTimeText(static_cast<int>(m_nTotalTime))});
+}
+
+void TfrmMain::GetUserConfig() {
+  const std::wstring file = GetConfigFolder() + L"VideoReelguard.cfg";
+  const std::wstring open = ReadIniString(file, L"Common", L"OpenPath", L"error");
+  if (open != L"error") g_openPath = open;
+  const std::wstring save = ReadIniString(file, L"Common", L"SavePath", L"error");
+  if (save != L"error") g_savePath = save;
+  g_loadingSettings = 0;
+}
+
+void TfrmMain::SaveUserConfig() {
+  if (g_loadingSettings != 0) return;
+  const std::wstring file = GetConfigFolder() + L"VideoReelguard.cfg";
+  WritePrivateProfileStringW(L"Common", L"OpenPath", g_openPath.c_str(), file.c_str());
+  WritePrivateProfileStringW(L"Common", L"SavePath", g_savePath.c_str(), file.c_str());
+}
+
+void TfrmMain::SetProgress(double) {}
+
+void TfrmMain::AppOnMessage(MSG&, bool& Handled) { Handled = false; }

@@ -1,0 +1,190 @@
+// The main window: a borderless wizard window with its own title strip. This
+// file holds its fields; the design values and the building of its controls
+// are in MainFormLayout.cpp, the handlers in MainForm*.cpp by concern.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Classes.h"
+#include "ComCtrls.h"
+#include "ExtCtrls.h"
+#include "Forms.h"
+#include "KernelBinding.h"
+#include "Menus.h"
+#include "StdCtrls.h"
+#include "TwImageButton.h"
+
+class TfrmMain : public vcl::TForm, public TKernelBinding {
+ public:
+  explicit TfrmMain(vcl::TComponent* AOwner);
+  ~TfrmMain() override;
+
+  // Title strip.
+  vcl::TImage* ImageCaption = nullptr;
+  vcl::TLabel* lbCaption = nullptr;
+  vcl::TLabel* lblMenuLang = nullptr;
+  vcl::TLabel* lbHomePage = nullptr;
+  TTwImageButton* btnHelp = nullptr;
+  TTwImageButton* btnMin = nullptr;
+  TTwImageButton* btnClose = nullptr;
+  TTwImageButton* btnHomePage = nullptr;
+  vcl::TButton* btnFocus = nullptr;
+
+  // Wizard pages.
+  vcl::TPanel* Pl2 = nullptr;
+  vcl::TPanel* PlEncryptSet = nullptr;
+  vcl::TPanel* PlConfigInfo = nullptr;
+  vcl::TPanel* PlPlayConfig = nullptr;
+  vcl::TPanel* PlMakeFile = nullptr;
+
+  // Step 1: the file list page.
+  vcl::TLabel* lbAddFileHit = nullptr;
+  vcl::TListView* lvFiles = nullptr;
+  vcl::TImageList* SystemImages = nullptr;
+  TTwImageButton* btAddFile = nullptr;
+  TTwImageButton* btAddFolder = nullptr;
+  TTwImageButton* btReomveFile = nullptr;
+  TTwImageButton* btClearFile = nullptr;
+  vcl::TLabel* lblFileTip = nullptr;
+
+  // Step 4: the fixed watermark's margin row and corner list.
+  vcl::TPanel* P4_1 = nullptr;
+  vcl::TPanel* P4_5 = nullptr;
+  vcl::TShape* spP4_1 = nullptr;
+  vcl::TShape* spP4_5 = nullptr;
+  vcl::TLabel* lbLogoFixPos = nullptr;
+  vcl::TComboBox* cmbFixCorner = nullptr;
+  vcl::TLabel* lbLogoTop = nullptr;
+  vcl::TShape* spLogoTop = nullptr;
+  vcl::TEdit* edLogoTop = nullptr;
+  TTwImageButton* btnLogoTop_Up = nullptr;
+  TTwImageButton* btnLogoTop_Down = nullptr;
+  vcl::TLabel* lbLogoLeft = nullptr;
+  vcl::TShape* spLogoLeft = nullptr;
+  vcl::TEdit* edLogoLeft = nullptr;
+  TTwImageButton* btnLogoLeft_Up = nullptr;
+  TTwImageButton* btnLogoLeft_Down = nullptr;
+  vcl::TLabel* lbDemoClr = nullptr;
+
+  // Step 5: the output groups.
+  vcl::TPanel* PlOutputHard = nullptr;
+  vcl::TPanel* PlOutputDisc = nullptr;
+
+  // Steps and wizard buttons.
+  TTwImageButton* btnNav[5] = {};
+  TTwImageButton*& btnNav1 = btnNav[0];
+  TTwImageButton*& btnNav2 = btnNav[1];
+  TTwImageButton*& btnNav3 = btnNav[2];
+  TTwImageButton*& btnNav4 = btnNav[3];
+  TTwImageButton*& btnNav5 = btnNav[4];
+  TTwImageButton* btnNavSample = nullptr;
+  TTwImageButton* btnNext = nullptr;
+  TTwImageButton* btnBack = nullptr;
+  TTwImageButton* btnCreatePlayer = nullptr;
+  TTwImageButton* btnModifyPlayerIcon = nullptr;
+
+  // Menus and timers.
+  vcl::TPopupMenu* PopupMenuHelp = nullptr;
+  vcl::TMenuItem* menuHelpReportBug = nullptr;
+  vcl::TMenuItem* menuHelpCheckUpdate = nullptr;
+  vcl::TPopupMenu* popMenuLanguage = nullptr;
+  vcl::TTimer* TimerPreLoad = nullptr;
+  vcl::TTimer* TimerUpdate = nullptr;
+  vcl::TTimer* TimerInitDrives = nullptr;
+  vcl::TTimer* TimerProg = nullptr;
+
+  // Language.
+  std::wstring m_strIniPath;
+  std::wstring m_strSection;
+  std::wstring m_strSelectedLang;
+  std::wstring m_strCaption;
+
+  // Life cycle and the build's shared state.
+  HANDLE m_hPlayPDFProcess = nullptr;
+  HANDLE m_hMake = nullptr;
+  std::wstring m_strTmpRootDir;
+  void* m_hNDFWrite = nullptr;
+  double m_fProg = 0;
+  bool m_bStop = false;
+  int64_t m_nTotalSize = 0;
+  int64_t m_nTotalTime = 0;
+  std::unique_ptr<vcl::TStringList> m_straryPath;
+  std::unique_ptr<vcl::TStringList> m_straryFileDlg;
+  int m_nStep = 1;
+  int m_nLastStep = 1;
+
+  // Handlers of the window's life cycle.
+  void FormCreate(vcl::TObject* Sender);
+  void TimerPreLoadTimer(vcl::TObject* Sender);
+  void FormShow(vcl::TObject* Sender);
+  void TimerUpdateTimer(vcl::TObject* Sender);
+  void FormClose(vcl::TObject* Sender, vcl::TCloseAction& Action);
+  void FormDestroy(vcl::TObject* Sender);
+  void TimerInitDrivesTimer(vcl::TObject* Sender);
+  void TimerProgTimer(vcl::TObject* Sender);
+
+  // Title strip.
+  void btnMinClick(vcl::TObject* Sender);
+  void btnHelpClick(vcl::TObject* Sender);
+  void btnCloseClick(vcl::TObject* Sender);
+  void menuHelpReportBugClick(vcl::TObject* Sender);
+  void menuHelpCheckUpdateClick(vcl::TObject* Sender);
+  void btnHomePageClick(vcl::TObject* Sender);
+  void FormMouseMove(vcl::TObject* Sender, vcl::TShiftState Shift, int X, int Y);
+
+  // Language texts.
+  void LoadMenuItem();
+  void LoadUIResource();
+  void LanguageMenuItemClick(vcl::TObject* Sender);
+  void lblMenuLangClick(vcl::TObject* Sender);
+  void SetAppTitle();
+  void ChangeFixWatermarkTip();
+  void lbHomePageClick(vcl::TObject* Sender);
+  void lbHomePageMouseEnter(vcl::TObject* Sender);
+  void lbHomePageMouseLeave(vcl::TObject* Sender);
+  void cmbFixCornerSelect(vcl::TObject* Sender);
+
+  // Parts of the wizard that this window's start needs in their first state.
+  void SetNavButtonStatus();
+  void SetEncyptSetCtrlStatus();
+  void RefreshTotalInfo();
+  void GetUserConfig();
+  void SaveUserConfig();
+  void SetProgress(double percent);
+  void AppOnMessage(MSG& Msg, bool& Handled);
+
+  // A text of the chosen language file ("error" when missing).
+  std::wstring Text(const std::wstring& section, const std::wstring& key) const;
+  std::wstring MainText(const std::wstring& key) const { return Text(m_strSection, key); }
+
+ private:
+  void CreateControls();
+  void LayOut();
+  void FormPaint(vcl::TObject* Sender);
+  std::unique_ptr<vcl::TPicture> m_picBackground, m_picTitleStrip;
+  void FillLanguageMenu(const std::vector<std::wstring>& files, const std::vector<bool>& checked);
+};
+
+// The program's folder, or the folder a test puts in its place.
+std::wstring ProgramFolder();
+extern std::wstring g_programFolderForTests;
+
+// Lets a message through the filter of an elevated program (when the system has one).
+void AllowMeesageForVistaAbove(UINT message, bool allow);
+
+// The letter of the fixed drive with the most free space, or "0" when none.
+std::wstring GetMaxFreeSizeDisk();
+
+// Window instances created at start.
+extern TfrmMain* frmMain;
+
+// Globals of the main window's source module.
+extern int g_loadingSettings;
+extern std::wstring g_tempDir;
+extern int g_sortDirection;
+extern std::wstring g_openPath;
+extern std::wstring g_savePath;
+extern std::wstring g_allowedExtensions;

@@ -1,0 +1,35 @@
+// The windows that the program entry creates after the main window. Each one
+// lives until the program ends; their contents belong to the add-file worker
+// and the preview windows and are filled in there.
+#pragma once
+
+#include "Forms.h"
+
+class TfrmAddFile : public vcl::TForm {
+ public:
+  explicit TfrmAddFile(vcl::TComponent* AOwner);
+};
+
+class TfrmImageViewer : public vcl::TForm {
+ public:
+  explicit TfrmImageViewer(vcl::TComponent* AOwner);
+};
+
+class TfrmPlayer : public vcl::TForm {
+ public:
+  explicit TfrmPlayer(vcl::TComponent* AOwner);
+};
+
+class TfrmVolume : public vcl::TForm {
+ public:
+  explicit TfrmVolume(vcl::TComponent* AOwner);
+};
+
+extern TfrmAddFile* frmAddFile;
+extern TfrmImageViewer* frmImageViewer;
+extern TfrmPlayer* frmPlayer;
+extern TfrmVolume* frmVolume;
+
+// Creates the application's five windows in their order; the first one,
+// the main window, becomes the application's main form.
+void CreateStartForms();

@@ -1,0 +1,33 @@
+// Helpers of the program's windows that need a window or the shell: rounded
+// window regions, the folder dialog and the size of a picture file. The
+// window-free helpers are in Helpers.h.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+// Gives the window a rounded-rectangle region of its current outer size
+// (corner 0: square corners). The window owns the region from then on.
+void SetFormRoundRegion(HWND window, int cornerSize);
+void SetPanelRoundRegion(HWND panel, int cornerSize);
+void SetRoundWindowRegion(HWND window, int cornerSize);
+
+namespace vcl {
+class TWinControl;
+}
+// The same for a control of the class layer, which keeps the region until its
+// window exists.
+void SetFormRoundRegion(vcl::TWinControl* window, int cornerSize);
+void SetPanelRoundRegion(vcl::TWinControl* panel, int cornerSize);
+void SetRoundWindowRegion(vcl::TWinControl* window, int cornerSize);
+
+// The shell's folder dialog. `folder` gives the folder selected at the start
+// (cleared first when it is no existing folder) and receives the choice:
+// without a trailing backslash, except for a drive root. Cancel clears it.
+// `root` limits the dialog to that folder when it is not empty. While a
+// ModalScript is active the script answers instead of the dialog.
+bool BrowseForFolder(HWND owner, const std::wstring& title, const std::wstring& root, std::wstring& folder);
+
+// Width and height in pixels of a picture file; both 0 when it is no picture.
+void GetImageDimensions(const std::wstring& path, int& width, int& height);

@@ -1,0 +1,200 @@
+// Builds a package from about 1 GB of files through Sealcore.dll and compares
+// the time with a plain copy of the same files, in the same run.
+//   sealcore_bench [folder] [megabytes]
+#include <windows.h>
+#include <psapi.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Sealcore.h"
+
+namespace {
+
+double Now() {
+  LARGE_INTEGER f, c;
+  QueryPerformanceFrequency(&f);
+  QueryPerformanceCounter(&c);
+  return static_cast<double>(c.QuadPart) / static_cast<double>(f.QuadPart);
+}
+
+std::string Utf8(const std::wstring& w) {
+  const int n = WideCharToMultiByte(CP_UTF8, 0, w.c_str(), -1, nullptr, 0, nullptr, nullptr);
+  std::string s(static_cast<size_t>(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, w.c_str(), -1, s.data(), n, nullptr, nullptr);
+  s.resize(static_cast<size_t>(n - 1));
+  return s;
+}
+
+uint64_t FileSize(const std::wstring& path) {
+  WIN32_FILE_ATTRIBUTE_DATA a{};
+  if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &a)) return 0;
+  return (uint64_t{a.nFileSizeHigh} << 32) | a.nFileSizeLow;
+}
+
+// Incompressible content, made once and kept for later runs.
+bool MakeSource(const std::wstring& path, uint64_t size) {
+  if (FileSize(path) == size) return true;
+  HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  std::vector<uint64_t> block((4u << 20) / 8);
+  uint64_t x = 0x9E3779B97F4A7C15ull ^ size;
+  for (uint64_t done = 0; done < size;) {
+    for (auto& v : block) {
+      x ^= x << 13;
+      x ^= x >> 7;
+      x ^= x << 17;
+      v = x;
+    }
+    const DWORD n = static_cast<DWORD>(size - done < block.size() * 8 ? size - done : block.size() * 8);
+    DWORD written = 0;
+    if (!WriteFile(h, block.data(), n, &written, nullptr) || written != n) {
+      CloseHandle(h);
+      return false;
+    }
+    done += n;
+  }
+  CloseHandle(h);
+  return true;
+}
+
+// A plain copy with large blocks, the fastest simple copy.
+bool CopyPlain(const std::wstring& from, const std::wstring& to) {
+  HANDLE in = CreateFileW(from.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                          FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  HANDLE out = CreateFileW(to.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  bool ok = in != INVALID_HANDLE_VALUE && out != INVALID_HANDLE_VALUE;
+  static std::vector<char> buffer(4u << 20);
+  while (ok) {
+    DWORD got = 0, written = 0;
+    ok = ReadFile(in, buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr);
+    if (!ok || got == 0) break;
+    ok = WriteFile(out, buffer.data(), got, &written, nullptr) && written == got;
+  }
+  if (in != INVALID_HANDLE_VALUE) CloseHandle(in);
+  if (out != INVALID_HANDLE_VALUE) CloseHandle(out);
+  return ok;
+}
+
+template <typename T>
+T Bind(HMODULE m, uint16_t ord) {
+  return reinterpret_cast<T>(reinterpret_cast<void*>(GetProcAddress(m, MAKEINTRESOURCEA(ord))));
+}
+
+struct Kernel {
+  PFN_NDF_CreateWriteObject create;
+  PFN_NDF_CloseWriteObject close;
+  PFN_NDF_SetPassword setPassword;
+  PFN_NDF_CreateRootDirectory root;
+  PFN_NDF_AddFile add;
+  PFN_NDF_BuildFile build;
+  PFN_NDF_GetLastError lastError;
+};
+
+int32_t WINAPI OnProgress(double, void*) { return 1; }
+
+bool BuildPackage(const Kernel& k, const std::vector<std::wstring>& files, const std::wstring& target) {
+  void* obj = k.create();
+  if (!obj) return false;
+  k.setPassword(obj, "benchmark password", 18);
+  void* root = k.root(obj, 0, 1);
+  bool ok = root != nullptr;
+  for (size_t i = 0; ok && i < files.size(); ++i) {
+    const std::string name = "file" + std::to_string(i) + ".mp4";
+    ok = k.add(obj, root, name.c_str(), Utf8(files[i]).c_str(), 1, 0, 1) == 0;
+  }
+  ok = ok && k.build(obj, Utf8(target).c_str(), OnProgress, nullptr) == 0;
+  if (!ok) std::printf("kernel error %u\n", k.lastError());
+  k.close(obj);
+  return ok;
+}
+
+size_t PeakWorkingSet() {
+  PROCESS_MEMORY_COUNTERS pmc{};
+  pmc.cb = sizeof(pmc);
+  GetProcessMemoryInfo(GetCurrentProcess(), &pmc, sizeof(pmc));
+  return pmc.PeakWorkingSetSize;
+}
+
+size_t WorkingSet() {
+  PROCESS_MEMORY_COUNTERS pmc{};
+  pmc.cb = sizeof(pmc);
+  GetProcessMemoryInfo(GetCurrentProcess(), &pmc, sizeof(pmc));
+  return pmc.WorkingSetSize;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  std::wstring dir = argc > 1 ? argv[1] : std::wstring(L"" SF_BENCH_TMP);
+  const uint64_t megabytes = argc > 2 ? _wtoi64(argv[2]) : 1024;
+  CreateDirectoryW(dir.c_str(), nullptr);
+  const std::wstring dll = std::wstring(L"" SF_DIST_DIR) + L"/Sealcore.dll";
+  HMODULE m = LoadLibraryW(dll.c_str());
+  if (!m) {
+    std::printf("cannot load Sealcore.dll\n");
+    return 1;
+  }
+  Kernel k{Bind<PFN_NDF_CreateWriteObject>(m, SEALCORE_ORD_NDF_CreateWriteObject),
+           Bind<PFN_NDF_CloseWriteObject>(m, SEALCORE_ORD_NDF_CloseWriteObject),
+           Bind<PFN_NDF_SetPassword>(m, SEALCORE_ORD_NDF_SetPassword),
+           Bind<PFN_NDF_CreateRootDirectory>(m, SEALCORE_ORD_NDF_CreateRootDirectory),
+           Bind<PFN_NDF_AddFile>(m, SEALCORE_ORD_NDF_AddFile),
+           Bind<PFN_NDF_BuildFile>(m, SEALCORE_ORD_NDF_BuildFile),
+           Bind<PFN_NDF_GetLastError>(m, SEALCORE_ORD_NDF_GetLastError)};
+
+  // Four files of a quarter each: about 1 GB by default.
+  std::vector<std::wstring> files;
+  const uint64_t each = megabytes * (1u << 20) / 4;
+  for (int i = 0; i < 4; ++i) {
+    files.push_back(dir + L"\\source" + std::to_wstring(i) + L".bin");
+    if (!MakeSource(files.back(), each)) {
+      std::printf("cannot make the source files\n");
+      return 1;
+    }
+  }
+  const double total = static_cast<double>(each * 4) / (1 << 20);
+  const std::wstring target = dir + L"\\bench.vlp";
+
+  // The fixed cost of a build: the key derivation, seen on a tiny package.
+  const std::wstring tiny = dir + L"\\tiny.bin";
+  MakeSource(tiny, 1);
+  double t = Now();
+  if (!BuildPackage(k, {tiny}, dir + L"\\tiny.vlp")) return 1;
+  const double fixed = Now() - t;
+
+  // Copy and build in turn, so that both see the same machine load; the
+  // ratio of each pair, and their median, is what to quote.
+  const size_t before = WorkingSet();
+  std::vector<double> ratios, ratiosWithoutKdf;
+  for (int round = 0; round < 5; ++round) {
+    t = Now();
+    for (size_t i = 0; i < files.size(); ++i) {
+      if (!CopyPlain(files[i], dir + L"\\copy" + std::to_wstring(i) + L".bin")) return 1;
+    }
+    const double copy = Now() - t;
+    t = Now();
+    if (!BuildPackage(k, files, target)) return 1;
+    const double build = Now() - t;
+    ratios.push_back(copy / build);
+    ratiosWithoutKdf.push_back(copy / (build > fixed ? build - fixed : build));
+    std::printf("round %d: copy %.2f s (%.0f MiB/s), build %.2f s (%.0f MiB/s), ratio %.2f\n", round + 1, copy,
+                total / copy, build, total / build, ratios.back());
+    for (size_t i = 0; i < files.size(); ++i) DeleteFileW((dir + L"\\copy" + std::to_wstring(i) + L".bin").c_str());
+    DeleteFileW(target.c_str());
+  }
+  auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
+  std::printf("data: %.0f MiB in 4 files\n", total);
+  std::printf("key derivation and set-up per build (tiny package): %.2f s\n", fixed);
+  std::printf("median ratio build/copy throughput: %.2f (%.2f without the fixed key derivation)\n", median(ratios),
+              median(ratiosWithoutKdf));
+  std::printf("working set before the builds: %.1f MiB, peak: %.1f MiB\n", before / 1048576.0,
+              PeakWorkingSet() / 1048576.0);
+  return 0;
+}

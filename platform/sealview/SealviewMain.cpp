@@ -1,0 +1,453 @@
+// Sealview.exe: the player template. Started as a self-contained executable
+// it opens the package behind itself; started with a package path it opens
+// that one. It lists the files and hands the chosen one, decrypted into a
+// private temporary folder, to the shell; it decodes no video itself.
+#include <windows.h>
+#include <shellapi.h>
+#include <commdlg.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "PackageReader.h"
+#include "PlayerRecordFile.h"
+#include "ViewerCore.h"
+#include "resource.h"
+
+namespace {
+
+using sealcore::PackageReader;
+using sealcore::ReadStatus;
+
+enum : int { kIdList = 1001, kIdOpen = 1002, kIdHome = 1003, kIdStatus = 1004 };
+
+std::string ToUtf8(const std::wstring& w) {
+  if (w.empty()) return {};
+  const int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
+  std::string s(static_cast<size_t>(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), s.data(), n, nullptr, nullptr);
+  return s;
+}
+
+std::wstring FromUtf8(const std::string& s) {
+  if (s.empty()) return {};
+  const int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
+  std::wstring w(static_cast<size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), w.data(), n);
+  return w;
+}
+
+void Wipe(std::wstring& w) {
+  if (!w.empty()) SecureZeroMemory(w.data(), w.size() * sizeof(wchar_t));
+  w.clear();
+}
+void Wipe(std::string& s) {
+  if (!s.empty()) SecureZeroMemory(s.data(), s.size());
+  s.clear();
+}
+
+std::wstring OwnPath() {
+  std::wstring path(32768, L'\0');
+  const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+  path.resize(n);
+  return path;
+}
+
+std::wstring FolderOf(const std::wstring& path) {
+  const size_t slash = path.find_last_of(L"\\/");
+  return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
+}
+
+// The branded player's record beside the program, when there is one.
+struct Brand {
+  std::wstring title;
+  std::wstring homePage;
+  std::wstring windowIcon;
+};
+
+Brand LoadBrand() {
+  Brand brand;
+  const std::wstring path = FolderOf(OwnPath()) + L"Sealview.dll";
+  HANDLE f = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (f == INVALID_HANDLE_VALUE) return brand;
+  std::vector<uint8_t> bytes(sealcore::format::kPlayerRecordFileSize + 1);
+  DWORD got = 0;
+  const BOOL ok = ReadFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr);
+  CloseHandle(f);
+  if (!ok) return brand;
+  if (auto record = sealcore::format::ParsePlayerRecord(bytes.data(), got)) {
+    brand.title = FromUtf8(record->szTitle);
+    brand.homePage = FromUtf8(record->szHomePageUrl);
+    brand.windowIcon = FromUtf8(record->szWindowIcon);
+  }
+  return brand;
+}
+
+std::wstring StatusText(ReadStatus status) { return FromUtf8(sealcore::ReadStatusText(status)); }
+
+std::wstring SizeText(uint64_t size) {
+  wchar_t buf[64];
+  if (size >= (uint64_t{1} << 30)) {
+    swprintf(buf, 64, L"%.2f GB", static_cast<double>(size) / (1 << 30));
+  } else if (size >= (1u << 20)) {
+    swprintf(buf, 64, L"%.2f MB", static_cast<double>(size) / (1 << 20));
+  } else if (size >= 1024) {
+    swprintf(buf, 64, L"%.1f KB", static_cast<double>(size) / 1024);
+  } else {
+    swprintf(buf, 64, L"%u B", static_cast<unsigned>(size));
+  }
+  return buf;
+}
+
+// /list: the listing for tests and scripts; exit code 0, or 10 + the status.
+int RunList(const sealview::CommandLine& cmd) {
+  PackageReader reader;
+  const std::wstring path = cmd.package.empty() ? OwnPath() : cmd.package;
+  ReadStatus st = reader.Open(path);
+  std::string password = ToUtf8(cmd.password);
+  if (st == ReadStatus::Ok) st = reader.Unlock(password);
+  Wipe(password);
+  if (st != ReadStatus::Ok) {
+    std::fprintf(stderr, "%s\n", sealcore::ReadStatusText(st));
+    return 10 + static_cast<int>(st);
+  }
+  std::vector<sealview::ListedFile> files;
+  for (const auto& f : reader.Files()) files.push_back({f.name, f.size});
+  const Brand brand = LoadBrand();
+  const std::string text = sealview::FormatListing(ToUtf8(reader.HomePage()), ToUtf8(brand.title), files);
+  HANDLE out = CreateFileW(cmd.listOutput.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  if (out == INVALID_HANDLE_VALUE) return 2;
+  DWORD written = 0;
+  const BOOL ok = WriteFile(out, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  CloseHandle(out);
+  return ok && written == text.size() ? 0 : 2;
+}
+
+// ---- the window ----
+
+struct Viewer {
+  HINSTANCE instance = nullptr;
+  HWND window = nullptr;
+  HWND list = nullptr;
+  HWND openButton = nullptr;
+  HWND homeButton = nullptr;
+  HWND status = nullptr;
+  HFONT font = nullptr;
+  HICON icon = nullptr;
+  std::wstring title = L"Sealview";
+  std::wstring homePage;
+  PackageReader reader;
+  std::wstring tempFolder;  // made on the first opened file
+};
+
+Viewer* g_viewer = nullptr;
+
+INT_PTR CALLBACK PasswordProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_INITDIALOG: {
+      auto* prompt = reinterpret_cast<const std::wstring*>(lp);
+      if (prompt && !prompt->empty()) SetDlgItemTextW(dlg, IDC_PROMPT, prompt->c_str());
+      SetWindowLongPtrW(dlg, DWLP_USER, 0);
+      return TRUE;
+    }
+    case WM_COMMAND:
+      if (LOWORD(wp) == IDOK || LOWORD(wp) == IDCANCEL) {
+        EndDialog(dlg, LOWORD(wp));
+        return TRUE;
+      }
+      break;
+    case WM_DESTROY:
+      break;
+  }
+  return FALSE;
+}
+
+// Asks until the password fits or the user gives up; the password text is
+// read from the dialog before it closes.
+struct PasswordDialog {
+  static std::wstring* s_result;
+  static INT_PTR CALLBACK Proc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_COMMAND && LOWORD(wp) == IDOK && s_result) {
+      const int n = GetWindowTextLengthW(GetDlgItem(dlg, IDC_PASSWORD));
+      s_result->assign(static_cast<size_t>(n) + 1, L'\0');
+      GetDlgItemTextW(dlg, IDC_PASSWORD, s_result->data(), n + 1);
+      s_result->resize(static_cast<size_t>(n));
+      SetDlgItemTextW(dlg, IDC_PASSWORD, L"");
+    }
+    return PasswordProc(dlg, msg, wp, lp);
+  }
+};
+std::wstring* PasswordDialog::s_result = nullptr;
+
+bool AskPassword(Viewer& v, const std::wstring& prompt, std::wstring& password) {
+  PasswordDialog::s_result = &password;
+  const INT_PTR r = DialogBoxParamW(v.instance, MAKEINTRESOURCEW(IDD_PASSWORD), v.window, PasswordDialog::Proc,
+                                    reinterpret_cast<LPARAM>(&prompt));
+  PasswordDialog::s_result = nullptr;
+  return r == IDOK;
+}
+
+void ShowError(Viewer& v, const std::wstring& text) {
+  MessageBoxW(v.window, text.c_str(), v.title.c_str(), MB_OK | MB_ICONERROR);
+}
+
+void FillList(Viewer& v) {
+  SendMessageW(v.list, LB_RESETCONTENT, 0, 0);
+  for (const auto& f : v.reader.Files()) {
+    const std::wstring line = FromUtf8(f.name) + L"    (" + SizeText(f.size) + L")";
+    SendMessageW(v.list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
+  }
+  if (!v.reader.Files().empty()) SendMessageW(v.list, LB_SETCURSEL, 0, 0);
+  wchar_t text[128];
+  swprintf(text, 128, L"%u file(s)", static_cast<unsigned>(v.reader.Files().size()));
+  SetWindowTextW(v.status, text);
+}
+
+bool OpenPackage(Viewer& v, const std::wstring& path) {
+  ReadStatus st = v.reader.Open(path);
+  if (st != ReadStatus::Ok) {
+    ShowError(v, L"Cannot open " + path + L":\n" + StatusText(st));
+    return false;
+  }
+  if (v.homePage.empty()) v.homePage = v.reader.HomePage();
+  if (!v.reader.HasPassword()) {
+    st = v.reader.Unlock("");
+  } else {
+    std::wstring prompt;
+    for (;;) {
+      std::wstring password;
+      if (!AskPassword(v, prompt, password)) return false;
+      std::string utf8 = ToUtf8(password);
+      Wipe(password);
+      HCURSOR old = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+      st = v.reader.Unlock(utf8);
+      SetCursor(old);
+      Wipe(utf8);
+      if (st != ReadStatus::WrongPassword) break;
+      prompt = L"Wrong password. Enter the package's password:";
+    }
+  }
+  if (st != ReadStatus::Ok) {
+    ShowError(v, StatusText(st));
+    return false;
+  }
+  FillList(v);
+  return true;
+}
+
+// A folder of our own under the user's temporary folder, not shared with others.
+bool EnsureTempFolder(Viewer& v) {
+  if (!v.tempFolder.empty()) return true;
+  wchar_t base[MAX_PATH + 1];
+  if (!GetTempPathW(MAX_PATH + 1, base)) return false;
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    wchar_t name[64];
+    swprintf(name, 64, L"Sealview-%08lx%04x", static_cast<unsigned long>(GetTickCount() ^ GetCurrentProcessId()),
+             static_cast<unsigned>(attempt));
+    const std::wstring folder = std::wstring(base) + name;
+    if (CreateDirectoryW(folder.c_str(), nullptr)) {
+      v.tempFolder = folder + L"\\";
+      return true;
+    }
+  }
+  return false;
+}
+
+void RemoveTempFolder(Viewer& v) {
+  if (v.tempFolder.empty()) return;
+  // Files still open in another program stay; the system's clean-up takes them later.
+  WIN32_FIND_DATAW fd;
+  HANDLE sub = FindFirstFileW((v.tempFolder + L"*").c_str(), &fd);
+  if (sub != INVALID_HANDLE_VALUE) {
+    do {
+      const std::wstring name = fd.cFileName;
+      if (name == L"." || name == L".." || !(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) continue;
+      const std::wstring dir = v.tempFolder + name + L"\\";
+      WIN32_FIND_DATAW inner;
+      HANDLE h = FindFirstFileW((dir + L"*").c_str(), &inner);
+      if (h != INVALID_HANDLE_VALUE) {
+        do {
+          if (!(inner.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) DeleteFileW((dir + inner.cFileName).c_str());
+        } while (FindNextFileW(h, &inner));
+        FindClose(h);
+      }
+      RemoveDirectoryW(dir.c_str());
+    } while (FindNextFileW(sub, &fd));
+    FindClose(sub);
+  }
+  RemoveDirectoryW(v.tempFolder.c_str());
+}
+
+void OpenSelected(Viewer& v) {
+  const LRESULT index = SendMessageW(v.list, LB_GETCURSEL, 0, 0);
+  if (index == LB_ERR || static_cast<size_t>(index) >= v.reader.Files().size()) return;
+  if (!EnsureTempFolder(v)) {
+    ShowError(v, L"Cannot create a temporary folder.");
+    return;
+  }
+  // One sub-folder per entry, so that equal names never collide.
+  const std::wstring folder = v.tempFolder + std::to_wstring(index) + L"\\";
+  CreateDirectoryW(folder.c_str(), nullptr);
+  const std::wstring target =
+      folder + sealview::SafeFileName(FromUtf8(v.reader.Files()[static_cast<size_t>(index)].name));
+  HCURSOR old = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+  const ReadStatus st = GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES
+                            ? ReadStatus::Ok
+                            : v.reader.ExtractTo(static_cast<size_t>(index), target);
+  SetCursor(old);
+  if (st != ReadStatus::Ok) {
+    ShowError(v, StatusText(st));
+    return;
+  }
+  const HINSTANCE r = ShellExecuteW(v.window, L"open", target.c_str(), nullptr, folder.c_str(), SW_SHOWNORMAL);
+  if (reinterpret_cast<INT_PTR>(r) <= 32) ShowError(v, L"No program is set up to open this file.");
+}
+
+void Layout(Viewer& v) {
+  RECT rc;
+  GetClientRect(v.window, &rc);
+  const int w = rc.right, h = rc.bottom, m = 8, bh = 26, bw = 110;
+  MoveWindow(v.list, m, m, w - 2 * m, h - 3 * m - bh, TRUE);
+  MoveWindow(v.openButton, m, h - m - bh, bw, bh, TRUE);
+  MoveWindow(v.homeButton, 2 * m + bw, h - m - bh, bw, bh, TRUE);
+  MoveWindow(v.status, 3 * m + 2 * bw, h - m - bh + 5, w - 4 * m - 2 * bw, bh - 5, TRUE);
+}
+
+LRESULT HandleMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  Viewer* v = g_viewer;
+  switch (msg) {
+    case WM_CREATE: {
+      v->window = hwnd;
+      v->list = CreateWindowExW(WS_EX_CLIENTEDGE, L"LISTBOX", nullptr,
+                                WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, 0, 0, 0, 0,
+                                hwnd, reinterpret_cast<HMENU>(kIdList), v->instance, nullptr);
+      v->openButton = CreateWindowExW(0, L"BUTTON", L"&Open", WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON, 0, 0, 0, 0,
+                                      hwnd, reinterpret_cast<HMENU>(kIdOpen), v->instance, nullptr);
+      v->homeButton = CreateWindowExW(0, L"BUTTON", L"&Home page", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 0, 0, 0,
+                                      0, hwnd, reinterpret_cast<HMENU>(kIdHome), v->instance, nullptr);
+      v->status = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, hwnd,
+                                  reinterpret_cast<HMENU>(kIdStatus), v->instance, nullptr);
+      for (HWND c : {v->list, v->openButton, v->homeButton, v->status}) {
+        SendMessageW(c, WM_SETFONT, reinterpret_cast<WPARAM>(v->font), TRUE);
+      }
+      return 0;
+    }
+    case WM_SIZE:
+      Layout(*v);
+      return 0;
+    case WM_COMMAND:
+      if (LOWORD(wp) == kIdOpen || (LOWORD(wp) == kIdList && HIWORD(wp) == LBN_DBLCLK)) {
+        OpenSelected(*v);
+      } else if (LOWORD(wp) == kIdHome && sealview::IsWebAddress(v->homePage)) {
+        ShellExecuteW(hwnd, L"open", v->homePage.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+      }
+      return 0;
+    case WM_DESTROY:
+      PostQuitMessage(0);
+      return 0;
+  }
+  return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  // Nothing may unwind through the system's window code.
+  try {
+    return HandleMessage(hwnd, msg, wp, lp);
+  } catch (...) {
+    return DefWindowProcW(hwnd, msg, wp, lp);
+  }
+}
+
+std::wstring ChoosePackage(HWND owner) {
+  wchar_t file[MAX_PATH * 4] = L"";
+  OPENFILENAMEW ofn{};
+  ofn.lStructSize = sizeof(ofn);
+  ofn.hwndOwner = owner;
+  ofn.lpstrFilter = L"Packages (*.vlp)\0*.vlp\0All files\0*.*\0";
+  ofn.lpstrFile = file;
+  ofn.nMaxFile = static_cast<DWORD>(std::size(file));
+  ofn.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST;
+  return GetOpenFileNameW(&ofn) ? std::wstring(file) : std::wstring();
+}
+
+int RunWindow(HINSTANCE instance, const sealview::CommandLine& cmd) {
+  Viewer v;
+  g_viewer = &v;
+  v.instance = instance;
+  const Brand brand = LoadBrand();
+  if (!brand.title.empty()) v.title = brand.title;
+  v.homePage = brand.homePage;
+  v.font = CreateFontW(-13, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, CLEARTYPE_QUALITY, 0, L"Tahoma");
+  if (!brand.windowIcon.empty()) {
+    v.icon = static_cast<HICON>(
+        LoadImageW(nullptr, brand.windowIcon.c_str(), IMAGE_ICON, 0, 0, LR_LOADFROMFILE | LR_DEFAULTSIZE));
+  }
+  if (!v.icon) v.icon = LoadIconW(instance, MAKEINTRESOURCEW(IDI_SEALVIEW));
+
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof(wc);
+  wc.lpfnWndProc = WndProc;
+  wc.hInstance = instance;
+  wc.hIcon = v.icon;
+  wc.hIconSm = v.icon;
+  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  wc.lpszClassName = L"SealviewMain";
+  RegisterClassExW(&wc);
+  HWND hwnd = CreateWindowExW(0, wc.lpszClassName, v.title.c_str(), WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
+                              CW_USEDEFAULT, 560, 400, nullptr, nullptr, instance, nullptr);
+  if (!hwnd) return 1;
+  SendMessageW(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(v.icon));
+  SendMessageW(hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(v.icon));
+  EnableWindow(v.homeButton, sealview::IsWebAddress(v.homePage));
+  ShowWindow(hwnd, SW_SHOWNORMAL);
+  UpdateWindow(hwnd);
+
+  std::wstring package = cmd.package;
+  if (package.empty()) {
+    // A self-contained player carries its package; a bare one asks for a file.
+    PackageReader probe;
+    package = probe.Open(OwnPath()) == ReadStatus::NotAPackage ? ChoosePackage(hwnd) : OwnPath();
+  }
+  if (package.empty() || !OpenPackage(v, package)) {
+    DestroyWindow(hwnd);
+  } else {
+    EnableWindow(v.homeButton, sealview::IsWebAddress(v.homePage));
+  }
+
+  MSG msg;
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    if (!IsDialogMessageW(hwnd, &msg)) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+  }
+  RemoveTempFolder(v);
+  if (v.font) DeleteObject(v.font);
+  g_viewer = nullptr;
+  return 0;
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+  int argc = 0;
+  LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+  std::vector<std::wstring> args;
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+  LocalFree(argv);
+  try {
+    const auto cmd = sealview::ParseCommandLine(args);
+    if (!cmd) {
+      MessageBoxW(nullptr, L"Usage: Sealview [package.vlp]\n       Sealview /list <password> <output file> [package]",
+                  L"Sealview", MB_OK | MB_ICONINFORMATION);
+      return 1;
+    }
+    if (cmd->list) return RunList(*cmd);
+    return RunWindow(instance, *cmd);
+  } catch (...) {
+    return 3;
+  }
+}

@@ -1,0 +1,478 @@
+#include "StdCtrls.h"
+
+#include <algorithm>
+
+#include "ControlsInternal.h"
+#include "Forms.h"
+
+namespace vcl {
+
+// =========================================================================== TItemList
+void TItemList::Set(int i, const std::wstring& s) {
+  items_.at(static_cast<size_t>(i)) = s;
+  if (OnChanged) OnChanged(Change::Set, i);
+}
+
+int TItemList::Add(const std::wstring& s) {
+  Insert(GetCount(), s);
+  return GetCount() - 1;
+}
+
+void TItemList::Insert(int i, const std::wstring& s) {
+  if (i < 0 || i > GetCount()) throw std::out_of_range("list index out of bounds");
+  items_.insert(items_.begin() + i, s);
+  if (OnChanged) OnChanged(Change::Insert, i);
+}
+
+void TItemList::Delete(int i) {
+  if (i < 0 || i >= GetCount()) throw std::out_of_range("list index out of bounds");
+  items_.erase(items_.begin() + i);
+  if (OnChanged) OnChanged(Change::Delete, i);
+}
+
+void TItemList::Clear() {
+  items_.clear();
+  if (OnChanged) OnChanged(Change::Clear, -1);
+}
+
+int TItemList::IndexOf(const std::wstring& s) const {
+  for (size_t i = 0; i < items_.size(); ++i)
+    if (_wcsicmp(items_[i].c_str(), s.c_str()) == 0) return static_cast<int>(i);
+  return -1;
+}
+
+// =========================================================================== TLabel
+TLabel::TLabel(TComponent* AOwner) : TGraphicControl(AOwner) {
+  autoSize_ = true;
+  parentColor_ = true;
+  width_ = 65;
+  height_ = 17;
+}
+
+void TLabel::SetTransparent(bool v) { if (v != transparent_) { transparent_ = v; Invalidate(); } }
+void TLabel::SetWordWrap(bool v) { if (v != wordWrap_) { wordWrap_ = v; AdjustSize(); Invalidate(); } }
+void TLabel::SetAlignment(TAlignment v) { if (v != alignment_) { alignment_ = v; Invalidate(); } }
+void TLabel::SetLayout(TTextLayout v) { if (v != layout_) { layout_ = v; Invalidate(); } }
+void TLabel::SetEllipsisPosition(TEllipsisPosition v) { if (v != ellipsis_) { ellipsis_ = v; Invalidate(); } }
+
+UINT TLabel::TextFlags() const {
+  UINT flags = DT_EXPANDTABS | DT_NOCLIP;
+  if (wordWrap_) flags |= DT_WORDBREAK;
+  if (!ShowAccelChar) flags |= DT_NOPREFIX;
+  if (alignment_ == taCenter) flags |= DT_CENTER;
+  if (alignment_ == taRightJustify) flags |= DT_RIGHT;
+  switch (ellipsis_) {
+    case epPathEllipsis: flags |= DT_PATH_ELLIPSIS; flags &= ~DT_NOCLIP; break;
+    case epEndEllipsis: flags |= DT_END_ELLIPSIS; flags &= ~DT_NOCLIP; break;
+    case epWordEllipsis: flags |= DT_WORD_ELLIPSIS; flags &= ~DT_NOCLIP; break;
+    default: break;
+  }
+  return flags;
+}
+
+bool TLabel::CanAutoSize(int& width, int& height) {
+  WindowDC screen(nullptr);
+  TCanvas canvas(screen.get());
+  canvas.Font->Assign(font_.get());
+  std::wstring text = caption_.empty() ? L" " : caption_;
+  TRect r(0, 0, wordWrap_ ? std::max(width_, 1) : 0, 0);
+  canvas.DrawText(text, r, (TextFlags() & ~(DT_PATH_ELLIPSIS | DT_END_ELLIPSIS | DT_WORD_ELLIPSIS)) | DT_CALCRECT);
+  if (!wordWrap_) width = r.Width();
+  height = r.Height();
+  return true;
+}
+
+void TLabel::Paint() {
+  TCanvas* canvas = Canvas;
+  TRect r = ClientRect();
+  if (!transparent_) {
+    canvas->Brush->Color = GetColor();
+    canvas->Brush->Style = bsSolid;
+    canvas->FillRect(r);
+  }
+  canvas->Brush->Style = bsClear;
+  UINT flags = TextFlags();
+  if (layout_ != tlTop) {
+    TRect calc = r;
+    canvas->DrawText(caption_, calc, flags | DT_CALCRECT);
+    int offset = layout_ == tlCenter ? (r.Height() - calc.Height()) / 2 : r.Height() - calc.Height();
+    r.Top += offset;
+  }
+  if (!enabled_) {
+    TRect shadow = r;
+    shadow.Left += 1; shadow.Top += 1; shadow.Right += 1; shadow.Bottom += 1;
+    canvas->Font->Color = clBtnHighlight;
+    canvas->DrawText(caption_, shadow, flags);
+    canvas->Font->Color = clBtnShadow;
+  }
+  canvas->DrawText(caption_, r, flags);
+}
+
+// =========================================================================== TEdit
+TEdit::TEdit(TComponent* AOwner) : TWinControl(AOwner) {
+  width_ = 121;
+  height_ = 21;
+  color_ = clWindow;
+  tabStop_ = true;
+  cursor_ = crDefault;
+}
+
+void TEdit::CreateParams(TCreateParams& params) {
+  TWinControl::CreateParams(params);
+  params.ClassName = L"EDIT";
+  params.Style = WS_CHILD | WS_CLIPSIBLINGS | ES_AUTOHSCROLL | (tabStop_ ? WS_TABSTOP : 0);
+  if (readOnly_) params.Style |= ES_READONLY;
+  params.ExStyle = borderStyle_ == bsNone ? 0 : WS_EX_CLIENTEDGE;
+}
+
+void TEdit::InitHandle() {
+  TWinControl::InitHandle();
+  HWND h = Handle;
+  SendMessageW(h, EM_LIMITTEXT, static_cast<WPARAM>(maxLength_), 0);
+  if (passwordChar_) SendMessageW(h, EM_SETPASSWORDCHAR, passwordChar_, 0);
+  SendMessageW(h, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(1, 1));
+}
+
+void TEdit::SaveHandleState() {
+  int len = GetWindowTextLengthW(Handle);
+  std::wstring text(static_cast<size_t>(len) + 1, L'\0');
+  GetWindowTextW(Handle, text.data(), len + 1);
+  text.resize(static_cast<size_t>(len));
+  caption_ = text;
+}
+
+void TEdit::SetMaxLength(int v) {
+  maxLength_ = std::max(v, 0);
+  if (HandleAllocated()) SendMessageW(Handle, EM_LIMITTEXT, static_cast<WPARAM>(maxLength_), 0);
+}
+
+void TEdit::SetPasswordChar(wchar_t v) {
+  passwordChar_ = v;
+  if (HandleAllocated()) {
+    SendMessageW(Handle, EM_SETPASSWORDCHAR, v, 0);
+    InvalidateRect(Handle, nullptr, TRUE);
+  }
+}
+
+void TEdit::SetReadOnly(bool v) {
+  readOnly_ = v;
+  if (HandleAllocated()) SendMessageW(Handle, EM_SETREADONLY, v, 0);
+}
+
+void TEdit::SetBorderStyle(TBorderStyle v) {
+  if (v == borderStyle_) return;
+  borderStyle_ = v;
+  RecreateWnd();
+}
+
+void TEdit::SelectAll() {
+  if (HandleAllocated()) SendMessageW(Handle, EM_SETSEL, 0, -1);
+}
+
+void TEdit::TextChanged() {
+  // With a window the edit reports the change itself (EN_CHANGE).
+  if (HandleAllocated()) {
+    SetWindowTextW(Handle, caption_.c_str());
+  } else {
+    Change();
+  }
+}
+
+bool TEdit::CommandNotify(WORD code) {
+  if (code != EN_CHANGE) return false;
+  SaveHandleState();
+  Change();
+  return true;
+}
+
+void TEdit::Change() {
+  if (OnChange) OnChange(this);
+}
+
+HBRUSH TEdit::CtlColor(HDC dc) { return TWinControl::CtlColor(dc); }
+
+// =========================================================================== TButton
+TButton::TButton(TComponent* AOwner) : TWinControl(AOwner) {
+  width_ = 75;
+  height_ = 25;
+  tabStop_ = true;
+}
+
+void TButton::CreateParams(TCreateParams& params) {
+  TWinControl::CreateParams(params);
+  params.ClassName = L"BUTTON";
+  params.Style = WS_CHILD | WS_CLIPSIBLINGS | (default_ ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | (tabStop_ ? WS_TABSTOP : 0);
+  params.ExStyle = 0;
+}
+
+void TButton::SetDefault(bool v) {
+  default_ = v;
+  if (HandleAllocated()) SendMessageW(Handle, BM_SETSTYLE, v ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+}
+
+bool TButton::CommandNotify(WORD code) {
+  if (code != BN_CLICKED) return false;
+  Click();
+  return true;
+}
+
+void TButton::Click() {
+  if (ModalResult != mrNone)
+    if (TCustomForm* form = GetParentForm()) form->ModalResult = ModalResult;
+  TWinControl::Click();
+}
+
+// =========================================================================== check box, radio button
+TButtonControl::TButtonControl(TComponent* AOwner) : TWinControl(AOwner) {
+  width_ = 97;
+  height_ = 17;
+  parentColor_ = true;
+  tabStop_ = true;
+}
+
+void TButtonControl::InitHandle() {
+  TWinControl::InitHandle();
+  PushCheck();
+}
+
+void TButtonControl::PushCheck() {
+  if (HandleAllocated()) SendMessageW(Handle, BM_SETCHECK, checked_ ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+TCheckBox::TCheckBox(TComponent* AOwner) : TButtonControl(AOwner) {}
+
+void TCheckBox::CreateParams(TCreateParams& params) {
+  TWinControl::CreateParams(params);
+  params.ClassName = L"BUTTON";
+  params.Style = WS_CHILD | WS_CLIPSIBLINGS | BS_CHECKBOX | (tabStop_ ? WS_TABSTOP : 0);
+  params.ExStyle = 0;
+}
+
+void TCheckBox::SetChecked(bool v) {
+  if (v == checked_) return;
+  checked_ = v;
+  PushCheck();
+  Click();
+}
+
+bool TCheckBox::CommandNotify(WORD code) {
+  if (code != BN_CLICKED) return false;
+  SetChecked(!checked_);
+  return true;
+}
+
+TRadioButton::TRadioButton(TComponent* AOwner) : TButtonControl(AOwner) {
+  width_ = 113;
+}
+
+void TRadioButton::CreateParams(TCreateParams& params) {
+  TWinControl::CreateParams(params);
+  params.ClassName = L"BUTTON";
+  params.Style = WS_CHILD | WS_CLIPSIBLINGS | BS_RADIOBUTTON | (tabStop_ ? WS_TABSTOP : 0);
+  params.ExStyle = 0;
+}
+
+void TRadioButton::SetChecked(bool v) {
+  if (v == checked_) return;
+  checked_ = v;
+  PushCheck();
+  if (!v) return;
+  if (parent_) {
+    for (int i = 0; i < parent_->ControlCount(); ++i)
+      if (auto* other = dynamic_cast<TRadioButton*>(parent_->Controls(i)); other && other != this)
+        other->SetChecked(false);
+  }
+  Click();
+}
+
+bool TRadioButton::CommandNotify(WORD code) {
+  if (code != BN_CLICKED) return false;
+  SetChecked(true);
+  return true;
+}
+
+// =========================================================================== TGroupBox
+TGroupBox::TGroupBox(TComponent* AOwner) : TCustomControl(AOwner) {
+  width_ = 185;
+  height_ = 105;
+  parentColor_ = true;
+}
+
+void TGroupBox::Paint() {
+  TCanvas* canvas = Canvas;
+  int textHeight = canvas->TextHeight(L"0");
+  RECT frame{0, textHeight / 2, width_, height_};
+  DrawEdge(canvas->Handle, &frame, EDGE_ETCHED, BF_RECT);
+  if (caption_.empty()) return;
+  canvas->Brush->Color = GetColor();
+  canvas->Brush->Style = bsSolid;
+  TRect r(8, 0, width_ - 8, textHeight);
+  canvas->Font->Color = enabled_ ? font_->Color.Get() : clGrayText;
+  canvas->DrawText(L" " + caption_ + L" ", r, DT_SINGLELINE | DT_LEFT | DT_CALCRECT);
+  canvas->DrawText(L" " + caption_ + L" ", r, DT_SINGLELINE | DT_LEFT);
+}
+
+// =========================================================================== TComboBox
+TComboBox::TComboBox(TComponent* AOwner)
+    : TWinControl(AOwner), items_(std::make_unique<TItemList>()), canvas_(std::make_unique<TCanvas>()) {
+  width_ = 145;
+  height_ = 21;
+  color_ = clWindow;
+  tabStop_ = true;
+  items_->OnChanged = [this](TItemList::Change change, int index) { ItemsChanged(change, index); };
+}
+
+TComboBox::~TComboBox() { items_->OnChanged = nullptr; }
+
+void TComboBox::CreateParams(TCreateParams& params) {
+  TWinControl::CreateParams(params);
+  params.ClassName = L"COMBOBOX";
+  params.Style = WS_CHILD | WS_CLIPSIBLINGS | WS_VSCROLL | CBS_AUTOHSCROLL | (tabStop_ ? WS_TABSTOP : 0);
+  switch (style_) {
+    case csDropDown: params.Style |= CBS_DROPDOWN; break;
+    case csSimple: params.Style |= CBS_SIMPLE; break;
+    case csDropDownList: params.Style |= CBS_DROPDOWNLIST; break;
+    case csOwnerDrawFixed: params.Style |= CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS; break;
+    case csOwnerDrawVariable: params.Style |= CBS_DROPDOWNLIST | CBS_OWNERDRAWVARIABLE | CBS_HASSTRINGS; break;
+  }
+  params.ExStyle = 0;
+}
+
+int TComboBox::WindowHeight(int height) const {
+  return height + std::max(DropDownCount, 1) * std::max(itemHeight_, 1) + 4;  // room for the open list
+}
+
+void TComboBox::SetStyle(TComboBoxStyle v) {
+  if (v == style_) return;
+  style_ = v;
+  RecreateWnd();
+}
+
+void TComboBox::InitHandle() {
+  TWinControl::InitHandle();
+  HWND h = Handle;
+  for (const auto& s : items_->All()) SendMessageW(h, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s.c_str()));
+  SendMessageW(h, CB_SETCURSEL, static_cast<WPARAM>(itemIndex_), 0);
+  if (style_ == csOwnerDrawFixed || style_ == csOwnerDrawVariable) {
+    SendMessageW(h, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), itemHeight_);
+    SendMessageW(h, CB_SETITEMHEIGHT, 0, itemHeight_);
+  }
+}
+
+void TComboBox::SaveHandleState() {
+  itemIndex_ = static_cast<int>(SendMessageW(Handle, CB_GETCURSEL, 0, 0));
+}
+
+int TComboBox::GetItemIndex() const {
+  if (HandleAllocated()) return static_cast<int>(SendMessageW(Handle, CB_GETCURSEL, 0, 0));
+  return itemIndex_;
+}
+
+void TComboBox::SetItemIndex(int v) {
+  if (v < -1 || v >= items_->GetCount()) v = -1;
+  itemIndex_ = v;
+  if (HandleAllocated()) SendMessageW(Handle, CB_SETCURSEL, static_cast<WPARAM>(v), 0);
+}
+
+void TComboBox::SetItemHeight(int v) {
+  itemHeight_ = std::max(v, 1);
+  if (HandleAllocated() && (style_ == csOwnerDrawFixed || style_ == csOwnerDrawVariable)) {
+    SendMessageW(Handle, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), itemHeight_);
+    SendMessageW(Handle, CB_SETITEMHEIGHT, 0, itemHeight_);
+  }
+}
+
+std::wstring TComboBox::GetText() const {
+  int i = GetItemIndex();
+  return i >= 0 && i < items_->GetCount() ? items_->Strings(i) : std::wstring();
+}
+
+void TComboBox::ItemsChanged(TItemList::Change change, int index) {
+  if (!HandleAllocated()) {
+    switch (change) {
+      case TItemList::Change::Clear: itemIndex_ = -1; break;
+      case TItemList::Change::Insert: if (index <= itemIndex_) ++itemIndex_; break;
+      case TItemList::Change::Delete:
+        if (index == itemIndex_) itemIndex_ = -1;
+        else if (index < itemIndex_) --itemIndex_;
+        break;
+      default: break;
+    }
+    return;
+  }
+  HWND h = Handle;
+  switch (change) {
+    case TItemList::Change::Clear: SendMessageW(h, CB_RESETCONTENT, 0, 0); break;
+    case TItemList::Change::Insert:
+      SendMessageW(h, CB_INSERTSTRING, static_cast<WPARAM>(index),
+                   reinterpret_cast<LPARAM>(items_->Strings(index).c_str()));
+      break;
+    case TItemList::Change::Delete: SendMessageW(h, CB_DELETESTRING, static_cast<WPARAM>(index), 0); break;
+    case TItemList::Change::Set: {
+      int selected = GetItemIndex();
+      SendMessageW(h, CB_DELETESTRING, static_cast<WPARAM>(index), 0);
+      SendMessageW(h, CB_INSERTSTRING, static_cast<WPARAM>(index),
+                   reinterpret_cast<LPARAM>(items_->Strings(index).c_str()));
+      SendMessageW(h, CB_SETCURSEL, static_cast<WPARAM>(selected), 0);
+      break;
+    }
+  }
+}
+
+bool TComboBox::CommandNotify(WORD code) {
+  switch (code) {
+    case CBN_SELCHANGE:
+      Click();
+      if (OnSelect) {
+        OnSelect(this);
+      } else if (OnChange) {
+        OnChange(this);
+      }
+      return true;
+    case CBN_EDITCHANGE:
+      if (OnChange) OnChange(this);
+      return true;
+    case CBN_DROPDOWN:
+      if (OnDropDown) OnDropDown(this);
+      return true;
+    case CBN_CLOSEUP:
+      if (OnCloseUp) OnCloseUp(this);
+      return true;
+    default: return false;
+  }
+}
+
+bool TComboBox::MeasureItem(MEASUREITEMSTRUCT* mis) {
+  mis->itemHeight = static_cast<UINT>(itemHeight_);
+  return true;
+}
+
+bool TComboBox::DrawItem(DRAWITEMSTRUCT* dis) {
+  TOwnerDrawState state = 0;
+  if (dis->itemState & ODS_SELECTED) state |= odSelected;
+  if (dis->itemState & ODS_DISABLED) state |= odDisabled;
+  if (dis->itemState & ODS_FOCUS) state |= odFocused;
+  if (dis->itemState & ODS_COMBOBOXEDIT) state |= odComboBoxEdit;
+  canvas_->Handle = dis->hDC;
+  canvas_->Font->Assign(font_.get());
+  canvas_->Brush->Style = bsSolid;
+  canvas_->Brush->Color = (state & odSelected) ? clHighlight : GetColor();
+  if (state & odSelected) canvas_->Font->Color = clHighlightText;
+  TRect r(dis->rcItem);
+  int index = static_cast<int>(dis->itemID);
+  if (OnDrawItem) {
+    OnDrawItem(this, index, r, state);
+  } else {
+    canvas_->FillRect(r);
+    if (index >= 0 && index < items_->GetCount()) {
+      TRect text = r;
+      text.Left += 2;
+      canvas_->Brush->Style = bsClear;
+      canvas_->DrawText(items_->Strings(index), text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    }
+  }
+  canvas_->Handle = nullptr;
+  return true;
+}
+
+}  // namespace vcl

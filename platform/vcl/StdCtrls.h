@@ -1,0 +1,216 @@
+// Standard controls: label, edit, button, check box, radio button, group box
+// and combo box, plus the item list that combo boxes and tab rows show.
+#pragma once
+
+#include "Controls.h"
+
+namespace vcl {
+
+// The entries of a combo box or a tab row; the control follows every change.
+class TItemList {
+ public:
+  enum class Change { Insert, Delete, Set, Clear };
+  int GetCount() const { return static_cast<int>(items_.size()); }
+  ReadOnlyProperty<&TItemList::GetCount> Count{this};
+  const std::wstring& Strings(int i) const { return items_.at(static_cast<size_t>(i)); }
+  const std::wstring& operator[](int i) const { return Strings(i); }
+  void Set(int i, const std::wstring& s);
+  int Add(const std::wstring& s);
+  void Insert(int i, const std::wstring& s);
+  void Delete(int i);
+  void Clear();
+  int IndexOf(const std::wstring& s) const;  // letter case ignored, -1 when missing
+  const std::vector<std::wstring>& All() const { return items_; }
+  std::function<void(Change, int)> OnChanged;
+
+ private:
+  std::vector<std::wstring> items_;
+};
+
+enum TEllipsisPosition { epNone, epPathEllipsis, epEndEllipsis, epWordEllipsis };
+
+// A windowless text. Auto-sized, opaque and left-aligned unless told otherwise.
+class TLabel : public TGraphicControl {
+ public:
+  explicit TLabel(TComponent* AOwner);
+  bool GetTransparent() const { return transparent_; }
+  void SetTransparent(bool v);
+  bool GetWordWrap() const { return wordWrap_; }
+  void SetWordWrap(bool v);
+  TAlignment GetAlignment() const { return alignment_; }
+  void SetAlignment(TAlignment v);
+  TTextLayout GetLayout() const { return layout_; }
+  void SetLayout(TTextLayout v);
+  TEllipsisPosition GetEllipsisPosition() const { return ellipsis_; }
+  void SetEllipsisPosition(TEllipsisPosition v);
+  Property<&TLabel::GetTransparent, &TLabel::SetTransparent> Transparent{this};
+  Property<&TLabel::GetWordWrap, &TLabel::SetWordWrap> WordWrap{this};
+  Property<&TLabel::GetAlignment, &TLabel::SetAlignment> Alignment{this};
+  Property<&TLabel::GetLayout, &TLabel::SetLayout> Layout{this};
+  Property<&TLabel::GetEllipsisPosition, &TLabel::SetEllipsisPosition> EllipsisPosition{this};
+  bool ShowAccelChar = true;
+
+ protected:
+  void Paint() override;
+  bool CanAutoSize(int& width, int& height) override;
+
+ private:
+  UINT TextFlags() const;
+  bool transparent_ = false, wordWrap_ = false;
+  TAlignment alignment_ = taLeftJustify;
+  TTextLayout layout_ = tlTop;
+  TEllipsisPosition ellipsis_ = epNone;
+};
+
+class TEdit : public TWinControl {
+ public:
+  explicit TEdit(TComponent* AOwner);
+  std::wstring GetText() const { return GetCaption(); }
+  void SetText(const std::wstring& v) { SetCaption(v); }
+  Property<&TEdit::GetText, &TEdit::SetText> Text{this};
+  int GetMaxLength() const { return maxLength_; }
+  void SetMaxLength(int v);
+  wchar_t GetPasswordChar() const { return passwordChar_; }
+  void SetPasswordChar(wchar_t v);
+  bool GetReadOnly() const { return readOnly_; }
+  void SetReadOnly(bool v);
+  TBorderStyle GetBorderStyle() const { return borderStyle_; }
+  void SetBorderStyle(TBorderStyle v);
+  Property<&TEdit::GetMaxLength, &TEdit::SetMaxLength> MaxLength{this};
+  Property<&TEdit::GetPasswordChar, &TEdit::SetPasswordChar> PasswordChar{this};
+  Property<&TEdit::GetReadOnly, &TEdit::SetReadOnly> ReadOnly{this};
+  Property<&TEdit::GetBorderStyle, &TEdit::SetBorderStyle> BorderStyle{this};
+  void SelectAll();
+  void Clear() { SetText(L""); }
+  TNotifyEvent OnChange;
+
+ protected:
+  void CreateParams(TCreateParams& params) override;
+  void InitHandle() override;
+  void SaveHandleState() override;
+  bool CommandNotify(WORD code) override;
+  void TextChanged() override;
+  HBRUSH CtlColor(HDC dc) override;
+  virtual void Change();
+
+ private:
+  int maxLength_ = 0;
+  wchar_t passwordChar_ = 0;
+  bool readOnly_ = false;
+  TBorderStyle borderStyle_ = bsSingle;
+};
+
+class TButton : public TWinControl {
+ public:
+  explicit TButton(TComponent* AOwner);
+  // Clicking sets the form's ModalResult to this when it is not mrNone.
+  int ModalResult = 0;
+  bool GetDefault() const { return default_; }
+  void SetDefault(bool v);
+  Property<&TButton::GetDefault, &TButton::SetDefault> Default{this};
+  bool Cancel = false;
+  void Click() override;
+
+ protected:
+  void CreateParams(TCreateParams& params) override;
+  bool CommandNotify(WORD code) override;
+
+ private:
+  bool default_ = false;
+};
+
+// Check box and radio button: setting Checked from code runs OnClick as a
+// user's click does (a radio's only when it was not checked).
+class TButtonControl : public TWinControl {
+ public:
+  explicit TButtonControl(TComponent* AOwner);
+  bool GetChecked() const { return checked_; }
+  virtual void SetChecked(bool v) = 0;
+  Property<&TButtonControl::GetChecked, &TButtonControl::SetChecked> Checked{this};
+
+ protected:
+  void InitHandle() override;
+  void PushCheck();
+  bool checked_ = false;
+};
+
+class TCheckBox : public TButtonControl {
+ public:
+  explicit TCheckBox(TComponent* AOwner);
+  void SetChecked(bool v) override;
+
+ protected:
+  void CreateParams(TCreateParams& params) override;
+  bool CommandNotify(WORD code) override;
+};
+
+class TRadioButton : public TButtonControl {
+ public:
+  explicit TRadioButton(TComponent* AOwner);
+  void SetChecked(bool v) override;
+
+ protected:
+  void CreateParams(TCreateParams& params) override;
+  bool CommandNotify(WORD code) override;
+};
+
+// A framed group with a caption; a parent for other controls.
+class TGroupBox : public TCustomControl {
+ public:
+  explicit TGroupBox(TComponent* AOwner);
+
+ protected:
+  void Paint() override;
+};
+
+enum TComboBoxStyle { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };
+enum TOwnerDrawStateFlag : unsigned { odSelected = 1, odDisabled = 2, odFocused = 4, odComboBoxEdit = 8 };
+using TOwnerDrawState = unsigned;
+using TDrawItemEvent =
+    std::function<void(TWinControl* Control, int Index, const TRect& Rect, TOwnerDrawState State)>;
+
+class TComboBox : public TWinControl {
+ public:
+  explicit TComboBox(TComponent* AOwner);
+  ~TComboBox() override;
+  TComboBoxStyle GetStyle() const { return style_; }
+  void SetStyle(TComboBoxStyle v);
+  Property<&TComboBox::GetStyle, &TComboBox::SetStyle> Style{this};
+  TItemList* GetItems() const { return items_.get(); }
+  ReadOnlyProperty<&TComboBox::GetItems> Items{this};
+  // Selecting from code runs no event.
+  int GetItemIndex() const;
+  void SetItemIndex(int v);
+  Property<&TComboBox::GetItemIndex, &TComboBox::SetItemIndex> ItemIndex{this};
+  int GetItemHeight() const { return itemHeight_; }
+  void SetItemHeight(int v);
+  Property<&TComboBox::GetItemHeight, &TComboBox::SetItemHeight> ItemHeight{this};
+  int DropDownCount = 8;
+  std::wstring GetText() const;
+  ReadOnlyProperty<&TComboBox::GetText> Text{this};
+  // The canvas that OnDrawItem draws on.
+  TCanvas* GetCanvas() const { return canvas_.get(); }
+  ReadOnlyProperty<&TComboBox::GetCanvas> Canvas{this};
+
+  TNotifyEvent OnChange, OnSelect, OnDropDown, OnCloseUp;
+  TDrawItemEvent OnDrawItem;
+
+ protected:
+  void CreateParams(TCreateParams& params) override;
+  int WindowHeight(int height) const override;
+  void InitHandle() override;
+  void SaveHandleState() override;
+  bool CommandNotify(WORD code) override;
+  bool DrawItem(DRAWITEMSTRUCT* dis) override;
+  bool MeasureItem(MEASUREITEMSTRUCT* mis) override;
+
+ private:
+  void ItemsChanged(TItemList::Change change, int index);
+  std::unique_ptr<TItemList> items_;
+  std::unique_ptr<TCanvas> canvas_;
+  TComboBoxStyle style_ = csDropDown;
+  int itemIndex_ = -1;
+  int itemHeight_ = 16;
+};
+
+}  // namespace vcl

@@ -1,0 +1,181 @@
+// The real main window in this process: start-up with a bound kernel, its
+// layout at the screen's density, the language texts and the switch to
+// Chinese, with screenshots into the build tree; then close and destruction.
+#include <gtest/gtest.h>
+
+#include "Forms.h"
+#include "LanguageRules.h"
+#include "MainForm.h"
+#include "StartForms.h"
+#include "TestProgramFolder.h"
+
+namespace {
+
+using testsupport::MakeProgramFolder;
+
+void PumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
+  const DWORD start = GetTickCount();
+  while (!done() && GetTickCount() - start < timeoutMs) {
+    vcl::Application->ProcessMessages();
+    Sleep(5);
+  }
+  vcl::Application->ProcessMessages();
+}
+
+std::wstring ScreenshotFolder() {
+  std::wstring folder = testsupport::WinPath(SF_SCREENSHOT_DIR);
+  SHCreateDirectoryExW(nullptr, folder.c_str(), nullptr);
+  return folder;
+}
+
+vcl::TMenuItem* LanguageItem(TfrmMain* form, const std::wstring& file) {
+  for (int i = 0; i < form->popMenuLanguage->Items->GetCount(); ++i) {
+    vcl::TMenuItem* item = form->popMenuLanguage->Items->Items(i);
+    if (item->Hint == file) return item;
+  }
+  return nullptr;
+}
+
+// Wine finds Chinese glyphs for the window's faces only through font links,
+// which a process reads when it starts: the links are registered here and the
+// window test runs in a child process of this executable.
+void LinkChineseFonts() {
+  const wchar_t link[] = L"wqy-microhei.ttc,WenQuanYi Micro Hei\0";
+  HKEY key = nullptr;
+  if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Windows NT\\CurrentVersion\\FontLink\\SystemLink", 0,
+                      nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) == ERROR_SUCCESS) {
+    for (const wchar_t* face : {L"Tahoma", L"Tahoma Bold", L"Microsoft Sans Serif"}) {
+      RegSetValueExW(key, face, 0, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(link), sizeof link);
+    }
+    RegCloseKey(key);
+  }
+  if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Wine\\Fonts\\Replacements", 0, nullptr, 0, KEY_SET_VALUE, nullptr,
+                      &key, nullptr) == ERROR_SUCCESS) {
+    const wchar_t face[] = L"WenQuanYi Micro Hei";
+    RegSetValueExW(key, L"\u5fae\u8f6f\u96c5\u9ed1", 0, REG_SZ, reinterpret_cast<const BYTE*>(face), sizeof face);
+    RegCloseKey(key);
+  }
+}
+
+DWORD RunSelfAsChild(const wchar_t* filter) {
+  wchar_t self[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  std::wstring command = L"\"" + std::wstring(self) + L"\" --gtest_filter=" + filter;
+  SetEnvironmentVariableW(L"SF_WINDOW_TEST_CHILD", L"1");
+  STARTUPINFOW si = {};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi = {};
+  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) return 1000;
+  WaitForSingleObject(pi.hProcess, 120000);
+  DWORD code = 1001;
+  GetExitCodeProcess(pi.hProcess, &code);
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  SetEnvironmentVariableW(L"SF_WINDOW_TEST_CHILD", nullptr);
+  return code;
+}
+
+bool IsChild() { return GetEnvironmentVariableW(L"SF_WINDOW_TEST_CHILD", nullptr, 0) > 0; }
+
+TEST(MainWindow, StartsShowsSwitchesLanguageAndCleansUp) {
+  if (!IsChild()) {
+    LinkChineseFonts();
+    EXPECT_EQ(RunSelfAsChild(L"MainWindow.StartsShowsSwitchesLanguageAndCleansUp"), 0u);
+    return;
+  }
+  const auto program = MakeProgramFolder(L"mainwindow", L"real", L"", false);
+  g_programFolderForTests = program.folder;
+
+  vcl::Application->Initialize();
+  CreateStartForms();
+  ASSERT_NE(frmMain, nullptr);
+  // Created, hidden: the kernel binds before the window shows.
+  EXPECT_FALSE(frmMain->Visible);
+  EXPECT_TRUE(frmMain->m_bLoadDll);
+  const std::wstring tempDir = g_tempDir;
+  EXPECT_TRUE(DirectoryExists(tempDir));
+  EXPECT_EQ(frmMain->m_strSection, L"Main");
+  EXPECT_EQ(g_loadingSettings, -1);
+  ASSERT_NE(frmAddFile, nullptr);
+  ASSERT_NE(frmImageViewer, nullptr);
+  ASSERT_NE(frmPlayer, nullptr);
+  ASSERT_NE(frmVolume, nullptr);
+  EXPECT_EQ(vcl::Application->MainForm, frmMain);
+
+  PumpUntil([] { return frmMain->Visible.Get(); }, 5000);
+  ASSERT_TRUE(frmMain->Visible);
+  PumpUntil([] { return false; }, 300);  // let it paint
+  EXPECT_EQ(g_loadingSettings, 0);
+  EXPECT_EQ(frmMain->m_strCaption, L"Sealforge 1.0");
+  EXPECT_EQ(frmMain->lbCaption->Caption, L"Sealforge 1.0");
+  EXPECT_EQ(frmMain->m_strSelectedLang, L"Sealforge_English.ini");
+  EXPECT_EQ(frmMain->btnNav1->Caption, L"Add files");
+  EXPECT_TRUE(frmMain->lblMenuLang->Visible);
+  EXPECT_EQ(frmMain->popMenuLanguage->Items->GetCount(), 2);
+  EXPECT_TRUE(frmMain->popMenuLanguage->Items->Items(0)->Checked);
+  EXPECT_NE(g_allowedExtensions.find(L"*.mp4"), std::wstring::npos);
+
+  // Layout at this screen's density (96 pixels per inch here).
+  if (g_dpiScale <= 1.0) {
+    EXPECT_EQ(frmMain->Pl2->Left, 172);
+    EXPECT_EQ(frmMain->Pl2->Top, 90);
+    EXPECT_EQ(frmMain->btnNext->Top, 552);
+    EXPECT_EQ(frmMain->btnNext->GetLeft(), 172 + 640 - frmMain->btnNext->GetWidth());
+    EXPECT_EQ(frmMain->btnBack->GetLeft(), frmMain->btnNext->GetLeft() - frmMain->btnNext->GetWidth() - 10);
+    EXPECT_EQ(frmMain->btnNav1->Top, 100);
+    EXPECT_EQ(frmMain->btnNav3->Top, frmMain->btnNav2->GetTop());
+    EXPECT_FALSE(frmMain->btnNav3->Visible);
+    EXPECT_EQ(frmMain->ClientWidth, 824);
+    EXPECT_EQ(frmMain->ClientHeight, 600);
+  }
+  EXPECT_TRUE(frmMain->Pl2->Visible);
+  EXPECT_FALSE(frmMain->PlEncryptSet->Visible);
+  EXPECT_TRUE(frmMain->PlOutputHard->Visible);
+  EXPECT_FALSE(frmMain->PlOutputDisc->Visible);
+  EXPECT_FALSE(frmMain->btnNext->Enabled);
+  EXPECT_TRUE(vcl::SaveWindowImage(frmMain->Handle, ScreenshotFolder() + L"main_english.png"));
+
+  // The watermark margin labels follow the corner and keep it through a switch.
+  frmMain->cmbFixCorner->ItemIndex = 3;
+  frmMain->ChangeFixWatermarkTip();
+  EXPECT_EQ(frmMain->lbLogoTop->Caption, L"Bottom margin:");
+  EXPECT_EQ(frmMain->lbLogoLeft->Caption, L"Right margin:");
+  EXPECT_EQ(frmMain->spLogoTop->GetLeft(), frmMain->lbLogoTop->GetLeft() + frmMain->lbLogoTop->GetWidth() + 4);
+
+  // Switching to Chinese.
+  vcl::TMenuItem* chinese = LanguageItem(frmMain, L"Sealforge_Chinese.ini");
+  ASSERT_NE(chinese, nullptr);
+  frmMain->LanguageMenuItemClick(chinese);
+  PumpUntil([] { return false; }, 300);
+  EXPECT_TRUE(chinese->Checked);
+  EXPECT_FALSE(frmMain->popMenuLanguage->Items->Items(0)->Checked);
+  EXPECT_EQ(frmMain->m_strIniPath, program.folder + L"Lang\\Sealforge_Chinese.ini");
+  EXPECT_EQ(g_langIniPath, frmMain->m_strIniPath);
+  const std::wstring nav1 = frmMain->btnNav1->Caption;
+  EXPECT_EQ(nav1.substr(0, 4), L"    ");
+  EXPECT_EQ(frmMain->btnNav3->Caption.Get().substr(0, 1), L"\u8be6");  // step 3 is not indented
+  EXPECT_EQ(frmMain->cmbFixCorner->ItemIndex, 3);
+  EXPECT_EQ(frmMain->lbLogoTop->Caption, L"\u4e0b\u8fb9\u8ddd\uff1a");
+  EXPECT_EQ(ReadIniString(program.ConfigFolder() + L"Lang.ini", L"Language", L"Selected", L"error"),
+            L"Sealforge_Chinese.ini");
+  EXPECT_TRUE(vcl::SaveWindowImage(frmMain->Handle, ScreenshotFolder() + L"main_chinese.png"));
+
+  // Switching back gives the same captions as at start, without a doubled indent.
+  frmMain->LanguageMenuItemClick(LanguageItem(frmMain, L"Sealforge_English.ini"));
+  EXPECT_EQ(frmMain->btnNav1->Caption, L"Add files");
+
+  // Closing saves the settings and removes the build root; destruction the
+  // unique temporary folder.
+  const std::wstring buildRoot = frmMain->m_strTmpRootDir;
+  SHCreateDirectoryExW(nullptr, (buildRoot + L"leftover").c_str(), nullptr);
+  frmMain->Close();
+  PumpUntil([] { return vcl::Application->Terminated(); }, 2000);
+  EXPECT_TRUE(FileExists(program.ConfigFolder() + L"VideoReelguard.cfg"));
+  EXPECT_FALSE(DirectoryExists(buildRoot));
+  vcl::Application->DestroyForms();
+  EXPECT_FALSE(DirectoryExists(tempDir));
+  g_programFolderForTests.clear();
+  DeleteFolderTree(program.ConfigFolder());
+}
+
+}  // namespace

@@ -1,0 +1,187 @@
+// The program as the user starts it, in a program folder of its own: every
+// road out of it (kernel errors, the update check, closing, the clearing run)
+// and the clean-ups each road promises.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "TestProgramFolder.h"
+
+namespace {
+
+using testsupport::CountEntries;
+using testsupport::MakeProgramFolder;
+using testsupport::ProgramFolder;
+
+class Running {
+ public:
+  Running(const ProgramFolder& program, const std::wstring& arguments) {
+    // The program's own TEMP, so its unique temporary folder can be watched.
+    SetEnvironmentVariableW(L"TEMP", program.temp.c_str());
+    SetEnvironmentVariableW(L"TMP", program.temp.c_str());
+    std::wstring command = L"\"" + program.folder + L"Sealforge.exe\"" + (arguments.empty() ? L"" : L" " + arguments);
+    STARTUPINFOW si = {};
+    si.cb = sizeof si;
+    started_ = CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, program.folder.c_str(),
+                              &si, &pi_);
+    SetEnvironmentVariableW(L"TEMP", savedTemp_.c_str());
+    SetEnvironmentVariableW(L"TMP", savedTemp_.c_str());
+  }
+  ~Running() {
+    if (!started_) return;
+    if (WaitForSingleObject(pi_.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(pi_.hProcess, 99);
+    CloseHandle(pi_.hThread);
+    CloseHandle(pi_.hProcess);
+  }
+  bool Started() const { return started_; }
+
+  // Exit code, or -1 when it is still running after the wait.
+  long WaitExit(DWORD ms) {
+    if (WaitForSingleObject(pi_.hProcess, ms) != WAIT_OBJECT_0) return -1;
+    DWORD code = 0;
+    GetExitCodeProcess(pi_.hProcess, &code);
+    return static_cast<long>(code);
+  }
+
+  // A visible top-level window of the program of the given class (any when empty).
+  HWND FindWindowOf(const std::wstring& className, DWORD waitMs) const {
+    const DWORD start = GetTickCount();
+    do {
+      struct Search {
+        DWORD pid;
+        const std::wstring* cls;
+        HWND found;
+      } search{pi_.dwProcessId, &className, nullptr};
+      EnumWindows(
+          [](HWND w, LPARAM lp) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(lp);
+            DWORD pid = 0;
+            GetWindowThreadProcessId(w, &pid);
+            if (pid != s->pid || !IsWindowVisible(w)) return TRUE;
+            wchar_t cls[64] = {};
+            GetClassNameW(w, cls, 64);
+            if (!s->cls->empty() && *s->cls != cls) return TRUE;
+            if (s->cls->empty() && std::wstring(cls) == L"#32770") return TRUE;
+            s->found = w;
+            return FALSE;
+          },
+          reinterpret_cast<LPARAM>(&search));
+      if (search.found) return search.found;
+      Sleep(50);
+    } while (GetTickCount() - start < waitMs);
+    return nullptr;
+  }
+
+ private:
+  PROCESS_INFORMATION pi_ = {};
+  bool started_ = false;
+  std::wstring savedTemp_ = [] {
+    wchar_t buf[MAX_PATH] = {};
+    GetEnvironmentVariableW(L"TEMP", buf, MAX_PATH);
+    return std::wstring(buf);
+  }();
+};
+
+std::wstring WindowText(HWND w) {
+  wchar_t buf[1024] = {};
+  GetWindowTextW(w, buf, 1024);
+  return buf;
+}
+
+// The texts of a message box's static controls.
+std::wstring DialogText(HWND dialog) {
+  std::wstring text;
+  for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    wchar_t cls[32] = {};
+    GetClassNameW(c, cls, 32);
+    if (std::wstring(cls) == L"Static") text += WindowText(c);
+  }
+  return text;
+}
+
+struct CodeCase {
+  const char* name;
+  const wchar_t* kernel;
+  int code;
+};
+
+class StartupFailure : public testing::TestWithParam<CodeCase> {};
+
+TEST_P(StartupFailure, ReportsCodeAndEndsWithoutWindow) {
+  const CodeCase& c = GetParam();
+  const auto program = MakeProgramFolder(L"fail_" + Utf8ToWide(c.name), c.kernel, L"fake_update_0.dll", true);
+  Running run(program, L"");
+  ASSERT_TRUE(run.Started());
+  HWND box = run.FindWindowOf(L"#32770", 15000);
+  ASSERT_NE(box, nullptr) << "no message box";
+  EXPECT_EQ(WindowText(box), L"");  // empty caption
+  EXPECT_NE(DialogText(box).find(L"(error code " + std::to_wstring(c.code) + L")"), std::wstring::npos)
+      << WideToUtf8(DialogText(box));
+  EXPECT_EQ(run.FindWindowOf(L"", 0), nullptr) << "the main window showed";
+  PostMessageW(box, WM_COMMAND, IDOK, 0);
+  EXPECT_EQ(run.WaitExit(15000), 0);
+  EXPECT_EQ(CountEntries(program.temp), 0) << "the unique temporary folder stayed";
+  EXPECT_FALSE(FileExists(program.ConfigFolder() + L"VideoReelguard.cfg"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, StartupFailure,
+                         testing::Values(CodeCase{"missing", L"", 1}, CodeCase{"no412", L"fake_kernel_no412.dll", 23},
+                                         CodeCase{"no407", L"fake_kernel_no407.dll", 24},
+                                         CodeCase{"no350", L"fake_kernel_no350.dll", 350},
+                                         CodeCase{"nullcreate", L"fake_kernel_nullcreate.dll", 2}),
+                         [](const testing::TestParamInfo<CodeCase>& param) { return std::string(param.param.name); });
+
+const std::wstring kUpdateUrl = L"https://www.example.com/sealforge/update";
+
+TEST(ProgramRun, UpdateAnswerOneEndsWithoutSavingSettings) {
+  const auto program =
+      MakeProgramFolder(L"update1", L"fake_kernel_complete.dll", L"fake_update_1.dll", true, kUpdateUrl);
+  Running run(program, L"");
+  ASSERT_TRUE(run.Started());
+  EXPECT_NE(run.FindWindowOf(L"", 15000), nullptr) << "the main window never showed";
+  EXPECT_EQ(run.WaitExit(15000), 0);
+  EXPECT_FALSE(FileExists(program.ConfigFolder() + L"VideoReelguard.cfg"));
+  EXPECT_EQ(CountEntries(program.temp), 0);
+}
+
+TEST(ProgramRun, OtherUpdateAnswerKeepsRunningUntilClosed) {
+  const auto program =
+      MakeProgramFolder(L"update0", L"fake_kernel_complete.dll", L"fake_update_0.dll", true, kUpdateUrl);
+  Running run(program, L"");
+  ASSERT_TRUE(run.Started());
+  HWND main = run.FindWindowOf(L"", 15000);
+  ASSERT_NE(main, nullptr);
+  EXPECT_EQ(WindowText(main), L"Sealforge 1.0");
+  EXPECT_EQ(run.WaitExit(2500), -1) << "ended after the update check";
+  PostMessageW(main, WM_CLOSE, 0, 0);
+  EXPECT_EQ(run.WaitExit(15000), 0);
+  EXPECT_TRUE(FileExists(program.ConfigFolder() + L"VideoReelguard.cfg"));
+  EXPECT_EQ(CountEntries(program.temp), 0);
+}
+
+TEST(ProgramRun, ClearConvertDeletesConverterOnly) {
+  const auto program = MakeProgramFolder(L"clear", L"fake_kernel_complete.dll", L"", true);
+  const std::wstring config = program.ConfigFolder();
+  SHCreateDirectoryExW(nullptr, (config + L"Docpress\\bin").c_str(), nullptr);
+  WritePrivateProfileStringW(L"Common", L"OpenPath", L"C:\\", (config + L"VideoReelguard.cfg").c_str());
+  {
+    // In capitals it is no clearing run: the program starts normally.
+    Running run(program, L"/CLEARCONVERT");
+    HWND main = run.FindWindowOf(L"", 15000);
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(DirectoryExists(config + L"Docpress"));
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    EXPECT_EQ(run.WaitExit(15000), 0);
+  }
+  {
+    Running run(program, L"/clearconvert extra");
+    EXPECT_EQ(run.WaitExit(15000), 0);
+  }
+  EXPECT_FALSE(DirectoryExists(config + L"Docpress"));
+  EXPECT_TRUE(FileExists(config + L"VideoReelguard.cfg"));
+  EXPECT_EQ(CountEntries(program.temp), 0);
+  DeleteFolderTree(config);
+}
+
+}  // namespace

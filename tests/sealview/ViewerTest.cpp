@@ -1,0 +1,174 @@
+// The player template: its window-free rules, and the real Sealview.exe
+// listing the files of packages and of self-contained executables.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <atomic>
+#include <cstring>
+
+#include "PackageFormat.h"
+#include "PackageReader.h"
+#include "PackageWriter.h"
+#include "PlayerRecordFile.h"
+#include "Sealcore.h"
+#include "TestFiles.h"
+#include "ViewerCore.h"
+
+using namespace sealtest;
+
+namespace {
+
+TEST(ViewerCore, CommandLines) {
+  using V = std::vector<std::wstring>;
+  auto c = sealview::ParseCommandLine(V{});
+  ASSERT_TRUE(c);
+  EXPECT_FALSE(c->list);
+  EXPECT_TRUE(c->package.empty());
+  c = sealview::ParseCommandLine(V{L"C:\\a b\\x.vlp"});
+  ASSERT_TRUE(c);
+  EXPECT_EQ(L"C:\\a b\\x.vlp", c->package);
+  c = sealview::ParseCommandLine(V{L"/LIST", L"pw", L"out.txt", L"x.vlp"});
+  ASSERT_TRUE(c);
+  EXPECT_TRUE(c->list);
+  EXPECT_EQ(L"pw", c->password);
+  EXPECT_EQ(L"out.txt", c->listOutput);
+  EXPECT_EQ(L"x.vlp", c->package);
+  c = sealview::ParseCommandLine(V{L"/list", L"", L"out.txt"});  // an empty password is allowed
+  ASSERT_TRUE(c);
+  EXPECT_TRUE(c->password.empty());
+  EXPECT_FALSE(sealview::ParseCommandLine(V{L"/list", L"pw"}));
+  EXPECT_FALSE(sealview::ParseCommandLine(V{L"/bogus"}));
+  EXPECT_FALSE(sealview::ParseCommandLine(V{L"a.vlp", L"b.vlp"}));
+}
+
+TEST(ViewerCore, SafeFileNames) {
+  struct Case {
+    const wchar_t* in;
+    const wchar_t* out;
+  } cases[] = {
+      {L"clip.mp4", L"clip.mp4"},      {L"a:b?.mp4", L"a_b_.mp4"},   {L"con.mp4", L"_con.mp4"},
+      {L"LPT1", L"_LPT1"},             {L"trail.", L"trail_"},       {L"\x0416\x0443.avi", L"\x0416\x0443.avi"},
+      {L"pipe|\"q\"", L"pipe__q_"},    {L"console.mp4", L"console.mp4"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(std::wstring(c.out), sealview::SafeFileName(c.in)) << Narrow(c.in);
+}
+
+TEST(ViewerCore, OnlyWebAddressesReachTheShell) {
+  EXPECT_TRUE(sealview::IsWebAddress(L"https://example.com/x?y=1"));
+  EXPECT_TRUE(sealview::IsWebAddress(L"HTTP://example.com"));
+  EXPECT_FALSE(sealview::IsWebAddress(L"https://"));
+  EXPECT_FALSE(sealview::IsWebAddress(L"C:\\Windows\\system32\\calc.exe"));
+  EXPECT_FALSE(sealview::IsWebAddress(L"file:///C:/x.exe"));
+  EXPECT_FALSE(sealview::IsWebAddress(L"https://a.com\" /c calc"));
+  EXPECT_FALSE(sealview::IsWebAddress(L""));
+}
+
+// ---- the real program ----
+
+std::wstring DistPath(const wchar_t* name) {
+  std::wstring p = Widen(SF_DIST_DIR) + L"/" + name;
+  for (auto& c : p) {
+    if (c == L'/') c = L'\\';
+  }
+  return p;
+}
+
+// Runs a program with arguments and waits; its exit code.
+DWORD RunProgram(const std::wstring& exe, const std::wstring& args) {
+  std::wstring cmd = L"\"" + exe + L"\" " + args;
+  STARTUPINFOW si{};
+  si.cb = sizeof(si);
+  PROCESS_INFORMATION pi{};
+  if (!CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return 9999;
+  WaitForSingleObject(pi.hProcess, 60000);
+  DWORD code = 9998;
+  GetExitCodeProcess(pi.hProcess, &code);
+  CloseHandle(pi.hProcess);
+  CloseHandle(pi.hThread);
+  return code;
+}
+
+std::string ReadText(const std::wstring& path) {
+  const auto b = ReadBytes(path);
+  return std::string(b.begin(), b.end());
+}
+
+class PlayerProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = ScratchFolder(Widen(std::string("viewer_") +
+                               ::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::vector<sealcore::SourceFile> files;
+    const char* names[] = {"intro.mp4", "\xE5\xBD\xB1\xE7\x89\x87 2.mkv"};
+    const size_t sizes[] = {70000, 0};
+    for (int i = 0; i < 2; ++i) {
+      const std::wstring p = dir_ + L"\\src" + std::to_wstring(i);
+      WriteBytes(p, RandomBytes(sizes[i], static_cast<uint32_t>(i)));
+      files.push_back({names[i], p});
+    }
+    VIDEO_PLAYER_CONFIG cfg{};
+    sealcore::BuildOptions fast;
+    fast.iterations = 1000;
+    std::atomic<bool> stop{false};
+    package_ = dir_ + L"\\movies.vlp";
+    ASSERT_EQ(SEALCORE_OK, sealcore::BuildPackage(package_, "geheim", cfg, files, stop, nullptr, fast));
+    expected_ = "file\t70000\tintro.mp4\nfile\t0\t\xE5\xBD\xB1\xE7\x89\x87 2.mkv\n";
+  }
+
+  // Template, zeros, home page block, package: the self-contained layout.
+  std::wstring MakeExecutable(const std::string& home) {
+    auto exe = ReadBytes(DistPath(L"Sealview.exe"));
+    EXPECT_LT(exe.size(), sealcore::format::kExecutableHomePageOffset);
+    exe.resize(sealcore::format::kExecutableHomePageOffset, 0);
+    exe.insert(exe.end(), home.begin(), home.end());
+    exe.resize(sealcore::format::kExecutablePackageOffset, 0);
+    const auto pkg = ReadBytes(package_);
+    exe.insert(exe.end(), pkg.begin(), pkg.end());
+    const std::wstring path = dir_ + L"\\player.exe";
+    WriteBytes(path, exe);
+    return path;
+  }
+
+  std::wstring dir_;
+  std::wstring package_;
+  std::string expected_;
+};
+
+TEST_F(PlayerProgram, SelfContainedExecutableListsItsFiles) {
+  const std::wstring exe = MakeExecutable("https://example.com/home");
+  const std::wstring out = dir_ + L"\\list.txt";
+  ASSERT_EQ(0u, RunProgram(exe, L"/list geheim \"" + out + L"\""));
+  EXPECT_EQ("home\thttps://example.com/home\ntitle\t\n" + expected_, ReadText(out));
+  // A wrong password lists nothing.
+  DeleteFileW(out.c_str());
+  EXPECT_EQ(10u + static_cast<DWORD>(sealcore::ReadStatus::WrongPassword),
+            RunProgram(exe, L"/list falsch \"" + out + L"\""));
+  EXPECT_FALSE(Exists(out));
+}
+
+TEST_F(PlayerProgram, PackagePathAndBrandedRecord) {
+  // A branded player folder: the template copy and its record beside it.
+  const std::wstring player = dir_ + L"\\Sealview.exe";
+  ASSERT_TRUE(CopyFileW(DistPath(L"Sealview.exe").c_str(), player.c_str(), FALSE));
+  tagVideoPlayerUserDefineParam record{};
+  std::strcpy(record.szTitle, "Kino \xE2\x98\x85");
+  std::strcpy(record.szHomePageUrl, "https://example.org");
+  WriteBytes(dir_ + L"\\Sealview.dll", sealcore::format::SerializePlayerRecord(record));
+  const std::wstring out = dir_ + L"\\list.txt";
+  ASSERT_EQ(0u, RunProgram(player, L"/list geheim \"" + out + L"\" \"" + package_ + L"\""));
+  EXPECT_EQ("home\t\ntitle\tKino \xE2\x98\x85\n" + expected_, ReadText(out));
+}
+
+TEST_F(PlayerProgram, DamagedExecutableIsRefused) {
+  const std::wstring exe = MakeExecutable("");
+  auto bytes = ReadBytes(exe);
+  bytes[bytes.size() - 100] ^= 1;  // inside the last file's data: the table still opens
+  bytes[sealcore::format::kExecutablePackageOffset + 200] ^= 1;  // the table
+  WriteBytes(exe, bytes);
+  const std::wstring out = dir_ + L"\\list.txt";
+  EXPECT_EQ(10u + static_cast<DWORD>(sealcore::ReadStatus::DamagedTable), RunProgram(exe, L"/list geheim \"" + out + L"\""));
+  EXPECT_FALSE(Exists(out));
+}
+
+}  // namespace

@@ -1,0 +1,132 @@
+#!/usr/bin/python3
+"""Draws the program's skin pictures from the description below into
+assets/skin/. Run it again after changing the description; the pictures are
+committed, so the build does not need this script.
+
+Needs Debian's python3-pil (run as tools/make_skin.py, which uses /usr/bin/python3).
+
+Every picture is drawn four times larger and scaled down, which gives smooth
+rounded corners and glyphs.
+"""
+import os
+import sys
+
+from PIL import Image, ImageDraw
+
+# Design colours (red, green, blue).
+NAVY = (45, 56, 84)          # the main window's background
+NAVY_DARK = (36, 45, 68)
+NAVY_LIGHT = (60, 75, 110)
+STRIP_TOP = (56, 70, 104)
+ACCENT = (34, 146, 196)      # the current step, the main action
+ACCENT_HOVER = (58, 168, 214)
+ACCENT_DOWN = (24, 116, 160)
+DISABLED = (112, 122, 144)
+WHITE = (255, 255, 255)
+CLOSE_RED = (214, 69, 65)
+
+# name: (width, height, kind, options). Kinds:
+#   fill      plain colour with an optional vertical gradient
+#   button    rounded rectangle, with an optional 1-pixel outline
+#   step      a step of the wizard: left bar and soft highlight
+#   glyph     a title-strip button: a glyph on a hover background
+SKIN = {
+    "bg_main": (824, 600, "fill", {"top": NAVY, "bottom": NAVY_DARK}),
+    "title_strip": (824, 40, "fill", {"top": STRIP_TOP, "bottom": NAVY, "line": (74, 92, 132)}),
+    "logo": (24, 24, "logo", {}),
+    # Step buttons: normal, hover, and pressed, which is also the look of the current step.
+    "nav_normal": (166, 34, "step", {"fill": None, "bar": None}),
+    "nav_hover": (166, 34, "step", {"fill": NAVY_LIGHT, "bar": None}),
+    "nav_down": (166, 34, "step", {"fill": ACCENT, "bar": WHITE}),  # also the current step
+    # Next and Back: normal, mouse on, mouse down, disabled.
+    "wizard_normal": (110, 32, "button", {"fill": ACCENT}),
+    "wizard_hover": (110, 32, "button", {"fill": ACCENT_HOVER}),
+    "wizard_down": (110, 32, "button", {"fill": ACCENT_DOWN}),
+    "wizard_disabled": (110, 32, "button", {"fill": DISABLED}),
+    # Tool buttons under the steps: outlined.
+    "tool_normal": (140, 30, "button", {"fill": NAVY, "outline": (120, 140, 180)}),
+    "tool_hover": (140, 30, "button", {"fill": NAVY_LIGHT, "outline": (160, 180, 220)}),
+    "tool_down": (140, 30, "button", {"fill": NAVY_DARK, "outline": (160, 180, 220)}),
+    "tool_disabled": (140, 30, "button", {"fill": NAVY, "outline": DISABLED}),
+    # Light buttons of the pages (add files, browse ...).
+    "page_normal": (100, 28, "button", {"fill": (236, 241, 248), "outline": (196, 206, 222)}),
+    "page_hover": (100, 28, "button", {"fill": (222, 236, 248), "outline": ACCENT}),
+    "page_down": (100, 28, "button", {"fill": (206, 224, 242), "outline": ACCENT_DOWN}),
+    "page_disabled": (100, 28, "button", {"fill": (240, 240, 240), "outline": (214, 214, 214)}),
+    # Title strip buttons: normal, hover, down for each glyph.
+    **{f"{g}_{state}": (28, 26, "glyph", {"glyph": g, "state": state})
+       for g in ("help", "min", "close", "home") for state in ("normal", "hover", "down")},
+}
+
+SCALE = 4
+
+
+def rounded(draw, box, radius, fill, outline=None, width=1):
+    draw.rounded_rectangle(box, radius=radius, fill=fill, outline=outline, width=width)
+
+
+def draw_picture(w, h, kind, o):
+    img = Image.new("RGBA", (w * SCALE, h * SCALE), (0, 0, 0, 0))
+    d = ImageDraw.Draw(img)
+    W, H = w * SCALE, h * SCALE
+    if kind == "fill":
+        top, bottom = o["top"], o["bottom"]
+        for y in range(H):
+            t = y / max(1, H - 1)
+            c = tuple(round(a + (b - a) * t) for a, b in zip(top, bottom))
+            d.line([(0, y), (W, y)], fill=c + (255,))
+        if "line" in o:
+            d.rectangle([0, H - SCALE, W, H], fill=o["line"] + (255,))
+    elif kind == "button":
+        outline = o.get("outline")
+        rounded(d, [0, 0, W - 1, H - 1], 5 * SCALE, o["fill"] + (255,),
+                outline + (255,) if outline else None, SCALE if outline else 0)
+    elif kind == "step":
+        if o["fill"]:
+            rounded(d, [2 * SCALE, 0, W - 1, H - 1], 6 * SCALE, o["fill"] + (255,))
+        if o["bar"]:
+            rounded(d, [6 * SCALE, 8 * SCALE, 9 * SCALE, H - 8 * SCALE], SCALE, o["bar"] + (255,))
+    elif kind == "glyph":
+        state, glyph = o["state"], o["glyph"]
+        if state != "normal":
+            bg = CLOSE_RED if glyph == "close" else NAVY_LIGHT
+            if state == "down":
+                bg = tuple(max(0, c - 24) for c in bg)
+            rounded(d, [0, 0, W - 1, H - 1], 4 * SCALE, bg + (255,))
+        ink = WHITE + (255,)
+        cx, cy, s = W // 2, H // 2, SCALE
+        if glyph == "close":
+            d.line([(cx - 5 * s, cy - 5 * s), (cx + 5 * s, cy + 5 * s)], fill=ink, width=2 * s)
+            d.line([(cx - 5 * s, cy + 5 * s), (cx + 5 * s, cy - 5 * s)], fill=ink, width=2 * s)
+        elif glyph == "min":
+            d.line([(cx - 6 * s, cy + 4 * s), (cx + 6 * s, cy + 4 * s)], fill=ink, width=2 * s)
+        elif glyph == "help":
+            d.ellipse([cx - 8 * s, cy - 8 * s, cx + 8 * s, cy + 8 * s], outline=ink, width=int(1.6 * s))
+            d.arc([cx - 3 * s, cy - 5 * s, cx + 3 * s, cy + 1 * s], 180, 90, fill=ink, width=int(1.6 * s))
+            d.line([(cx, cy + 1 * s), (cx, cy + 2 * s)], fill=ink, width=int(1.6 * s))
+            d.ellipse([cx - 1 * s, cy + 4 * s, cx + 1 * s, cy + 6 * s], fill=ink)
+        elif glyph == "home":
+            d.polygon([(cx, cy - 8 * s), (cx - 8 * s, cy), (cx + 8 * s, cy)], fill=ink)
+            d.rectangle([cx - 5 * s, cy, cx + 5 * s, cy + 7 * s], fill=ink)
+            d.rectangle([cx - 1.5 * s, cy + 2 * s, cx + 1.5 * s, cy + 7 * s], fill=(0, 0, 0, 0))
+    elif kind == "logo":
+        # A seal: a rounded shield in the accent colour with a white keyhole.
+        rounded(d, [0, 0, W - 1, H - 1], 6 * SCALE, ACCENT + (255,))
+        cx = W // 2
+        d.ellipse([cx - 4 * SCALE, 5 * SCALE, cx + 4 * SCALE, 13 * SCALE], fill=WHITE + (255,))
+        d.polygon([(cx - 2 * SCALE, 11 * SCALE), (cx + 2 * SCALE, 11 * SCALE),
+                   (cx + 3 * SCALE, 19 * SCALE), (cx - 3 * SCALE, 19 * SCALE)], fill=WHITE + (255,))
+    return img.resize((w, h), Image.LANCZOS)
+
+
+def main():
+    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "assets", "skin")
+    os.makedirs(out, exist_ok=True)
+    for name, (w, h, kind, options) in SKIN.items():
+        draw_picture(w, h, kind, options).save(os.path.join(out, name + ".png"), optimize=True)
+    print(f"{len(SKIN)} pictures in {out}")
+
+
+if __name__ == "__main__":
+    main()
