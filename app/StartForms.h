@@ -3,12 +3,8 @@
 // and the preview windows and are filled in there.
 #pragma once
 
+#include "AddFileForm.h"
 #include "Forms.h"
-
-class TfrmAddFile : public vcl::TForm {
- public:
-  explicit TfrmAddFile(vcl::TComponent* AOwner);
-};
 
 class TfrmImageViewer : public vcl::TForm {
  public:
@@ -25,7 +21,6 @@ class TfrmVolume : public vcl::TForm {
   explicit TfrmVolume(vcl::TComponent* AOwner);
 };
 
-extern TfrmAddFile* frmAddFile;
 extern TfrmImageViewer* frmImageViewer;
 extern TfrmPlayer* frmPlayer;
 extern TfrmVolume* frmVolume;
