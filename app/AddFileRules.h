@@ -1,7 +1,6 @@
 // The add-file worker's decisions, free of windows and threads: which kind of
-// preview a file gets (or whether it is listed at all), the duplicate test,
-// the progress values, the texts of a new row and the default project
-// identifier.
+// preview a file gets (or whether it is listed at all), the duplicate test
+// and the progress values.
 #pragma once
 
 #include <cstdint>
@@ -12,15 +11,8 @@ namespace vcl {
 class TStrings;
 }
 
-// Picture extensions as the worker tests them (a substring of this text).
+// Picture extensions as the worker tests them (whole entries of this list).
 extern const wchar_t kPictureExtensions[];
-
-// The extension with its dot as the file system splits the name, lower-cased
-// ("" when the name has none).
-std::wstring LowerExtension(const std::wstring& path);
-// True when `ext` (with its dot, lower-cased) occurs in the list text; an
-// empty extension never does.
-bool ExtensionInList(const std::wstring& ext, const std::wstring& list);
 
 // Progress while the file at `index` of `count` is read: index x 100 / count.
 float AddProgressPercent(int index, int count);
@@ -52,16 +44,3 @@ bool IsAlreadyListed(const vcl::TStrings& listedPaths, const std::wstring& path)
 // The name a converted document's PDF is listed under: the PDF's own folder
 // and name with the extension of the document it was made from.
 std::wstring ConvertedDocumentListName(const std::wstring& pdf, const std::wstring& source);
-
-// The texts of a new file list row beside its name and size.
-struct FileRowTexts {
-  std::wstring duration;   // "%.2d:%.2d:%.2d" or "--"
-  std::wstring frameSize;  // "%d x %d" or "--"
-  int64_t seconds = 0;     // whole seconds counted into the total time
-};
-FileRowTexts MakeFileRowTexts(bool isImageFile, int64_t durationUs, int32_t width, int32_t height);
-
-// The project identifier to fill in after an add, or nothing when the current
-// one stays (the author typed one, or the list is still empty).
-std::optional<std::wstring> DefaultProjectId(const std::wstring& current, int rowCount,
-                                             const std::wstring& firstRowCaption);

@@ -5,7 +5,6 @@
 
 #include "AddFileForm.h"
 #include "AddFileRules.h"
-#include "FileListRow.h"
 #include "Helpers.h"
 #include "MainForm.h"
 
@@ -152,37 +151,18 @@ void TThreadAddFile::ShowAddProgressText() {
 void TThreadAddFile::ShowAddProgressPercent() { frmAddFile->SetProgress(FfPercent); }
 
 void TThreadAddFile::AddFileRow() {
-  TFileListRow row;
-  const size_t slash = g_addSourcePath.find_last_of(L"\\/:");
-  row.caption = slash == std::wstring::npos ? g_addSourcePath : g_addSourcePath.substr(slash + 1);
+  TfrmMain::TAddFileRow row;
+  row.sourcePath = g_addSourcePath;
+  row.listedPath = g_addFilePath;
   row.imageIndex = FnImageIndex;
-  row.sizeText = FormatFileSize(g_addFilePath);
-  const FileRowTexts texts = MakeFileRowTexts(IsImageFile(g_addFilePath), FnDduration, FnWidth, FnHeight);
-  row.durationText = texts.duration;
-  row.frameSizeText = texts.frameSize;
-  row.previewKind = FnPreviewType;
-  row.path = g_addFilePath;
+  row.previewType = FnPreviewType;
+  row.durationUs = FnDduration;
+  row.width = FnWidth;
+  row.height = FnHeight;
   row.size = FnFileSize;
-  row.seconds = texts.seconds;
-  AppendFileListRow(*frmMain, row);
+  frmMain->AddFileRow(row);
 }
 
-void TThreadAddFile::FinishAdding() {
-  TfrmMain& form = *frmMain;
-  form.m_straryFileDlg->Clear();
-  const int rows = form.lvFiles->Items->Count;
-  form.btnNext->Enabled = false;
-  if (rows > 0) {
-    form.btnNext->Enabled = true;
-    form.btClearFile->Enabled = true;
-  }
-  if (vcl::TEdit* projectId = ProjectIdEdit(form)) {
-    const std::wstring first = rows > 0 ? form.lvFiles->Items->Item(0)->Caption.Get() : std::wstring();
-    if (auto id = DefaultProjectId(projectId->Text(), rows, first)) {
-      projectId->Text = *id;
-      projectId->Tag = 0;  // filled in, not typed
-    }
-  }
-  form.RefreshTotalInfo();
-  frmAddFile->Close();
-}
+// Empties the chosen files, enables the list's buttons, fills in a default
+// project identifier, refreshes the totals and closes the dialog.
+void TThreadAddFile::FinishAdding() { frmMain->FinishAdding(); }

@@ -26,13 +26,6 @@ std::wstring Lower(std::wstring text) {
   return text;
 }
 
-std::wstring ExtensionWithDot(const std::wstring& path) {
-  const size_t dot = path.rfind(L'.');
-  const size_t slash = path.find_last_of(L"\\/:");
-  if (dot == std::wstring::npos || (slash != std::wstring::npos && dot < slash)) return L"";
-  return path.substr(dot);
-}
-
 std::wstring ConverterPath(const ConversionContext& context) {
   return context.configFolder + kConverterFolder + kConverterName;
 }
@@ -51,8 +44,8 @@ ConversionContext MakeConversionContext(const std::wstring& tempDir, CancelCheck
 }
 
 bool IsOfficeDocument(const std::wstring& path) {
-  const std::wstring ext = Lower(ExtensionWithDot(path));
-  return !ext.empty() && Lower(kOfficeExtensions).find(ext) != std::wstring::npos;
+  // Whole entries only: ".do" must not pass as a part of ".doc".
+  return ExtensionInList(LowerFileExtension(path), kOfficeExtensions);
 }
 
 bool ConverterArchiveExists(const ConversionContext& context) {

@@ -25,7 +25,7 @@ struct ConversionContext {
 // unique temporary folder and termination request.
 ConversionContext MakeConversionContext(const std::wstring& tempDir, CancelCheck cancelled);
 
-// The office document extensions, tested as a substring of this list.
+// The office document extensions; an extension passes when it is one whole entry.
 extern const wchar_t kOfficeExtensions[];
 
 bool IsOfficeDocument(const std::wstring& path);

@@ -223,50 +223,7 @@ void TfrmMain::TimerInitDrivesTimer(vcl::TObject*) { TimerInitDrives->Enabled = 
 
 void TfrmMain::TimerProgTimer(vcl::TObject*) { SetProgress(m_fProg); }
 
-void TfrmMain::SetNavButtonStatus() {
-  // The current step shows the sample's pressed look, the others its normal
-  // and hover looks.
-  for (int i = 0; i < 5; ++i) {
-    const bool current = i + 1 == m_nStep;
-    btnNav[i]->PicNormal = current ? btnNavSample->GetPicMouseDown() : btnNavSample->GetPicNormal();
-    btnNav[i]->PicMouseOn = current ? btnNavSample->GetPicMouseDown() : btnNavSample->GetPicMouseOn();
-  }
-  btnNext->Visible = true;
-  btnBack->Visible = true;
-  btnNext->Enabled = false;
-  btnBack->Enabled = false;
-}
-
-void TfrmMain::SetEncyptSetCtrlStatus() {}
-
-void TfrmMain::RefreshTotalInfo() {
-  if (m_nTotalSize == 0 && m_nTotalTime == 0) {
-    lblFileTip->Caption = std::wstring();
-    return;
-  }
-  lblFileTip->Caption = FormatText(MainText(L"lblFileTip"),
-                                   {FormatByteSize(m_nTotalSize), SecondsToTimeText(static_cast<int>(m_nTotalTime))});
-}
-
-void TfrmMain::GetUserConfig() {
-  const std::wstring file = GetConfigFolder() + L"VideoReelguard.cfg";
-  const std::wstring open = ReadIniString(file, L"Common", L"OpenPath", L"error");
-  if (open != L"error") g_openPath = open;
-  const std::wstring save = ReadIniString(file, L"Common", L"SavePath", L"error");
-  if (save != L"error") g_savePath = save;
-  g_loadingSettings = 0;
-}
-
-void TfrmMain::SaveUserConfig() {
-  if (g_loadingSettings != 0) return;
-  const std::wstring file = GetConfigFolder() + L"VideoReelguard.cfg";
-  WritePrivateProfileStringW(L"Common", L"OpenPath", g_openPath.c_str(), file.c_str());
-  WritePrivateProfileStringW(L"Common", L"SavePath", g_savePath.c_str(), file.c_str());
-}
-
 void TfrmMain::SetProgress(double) {}
-
-void TfrmMain::AppOnMessage(MSG&, bool& Handled) { Handled = false; }
 
 LRESULT TfrmMain::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == ::WMADDTHREADFINISH) {

@@ -3,6 +3,9 @@
 // are in MainFormLayout.cpp, the handlers in MainForm*.cpp by concern.
 #pragma once
 
+#include <windows.h>
+#include <shellapi.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -10,11 +13,13 @@
 
 #include "Classes.h"
 #include "ComCtrls.h"
+#include "Dialogs.h"
 #include "ExtCtrls.h"
 #include "Forms.h"
 #include "KernelBinding.h"
 #include "Menus.h"
 #include "StdCtrls.h"
+#include "MySpinEdit.h"
 #include "TwImageButton.h"
 
 class TfrmMain : public vcl::TForm, public TKernelBinding {
@@ -59,12 +64,12 @@ class TfrmMain : public vcl::TForm, public TKernelBinding {
   vcl::TComboBox* cmbFixCorner = nullptr;
   vcl::TLabel* lbLogoTop = nullptr;
   vcl::TShape* spLogoTop = nullptr;
-  vcl::TEdit* edLogoTop = nullptr;
+  TMySpinEdit* edLogoTop = nullptr;
   TTwImageButton* btnLogoTop_Up = nullptr;
   TTwImageButton* btnLogoTop_Down = nullptr;
   vcl::TLabel* lbLogoLeft = nullptr;
   vcl::TShape* spLogoLeft = nullptr;
-  vcl::TEdit* edLogoLeft = nullptr;
+  TMySpinEdit* edLogoLeft = nullptr;
   TTwImageButton* btnLogoLeft_Up = nullptr;
   TTwImageButton* btnLogoLeft_Down = nullptr;
   vcl::TLabel* lbDemoClr = nullptr;
@@ -160,6 +165,9 @@ class TfrmMain : public vcl::TForm, public TKernelBinding {
   void WMADDTHREADFINISH(MSG& Message);
   LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override;
 
+#include "MainFormPages.inc"
+
+ public:
   // A text of the chosen language file ("error" when missing).
   std::wstring Text(const std::wstring& section, const std::wstring& key) const;
   std::wstring MainText(const std::wstring& key) const { return Text(m_strSection, key); }

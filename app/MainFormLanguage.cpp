@@ -89,6 +89,7 @@ void TfrmMain::LoadUIResource() {
   cmbFixCorner->ItemIndex = corner;
   cmbFixCorner->Left = lbLogoFixPos->GetLeft() + lbLogoFixPos->GetWidth() + ScaleForDpi(15);
 
+  LoadPageTexts();
   btnBack->Caption = MainText(L"btBack");
   btnNext->Caption = MainText(L"btNext");
   ChangeFixWatermarkTip();

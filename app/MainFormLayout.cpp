@@ -148,12 +148,12 @@ void TfrmMain::CreateControls() {
   cmbFixCorner->OnSelect = [this](vcl::TObject* s) { cmbFixCornerSelect(s); };
   lbLogoTop = MakeLabel(this, P4_1, L"lbLogoTop", 60, 236, kPageText);
   spLogoTop = Make<vcl::TShape>(this, P4_1, L"spLogoTop", 140, 232, 90, 22);
-  edLogoTop = Make<vcl::TEdit>(this, P4_1, L"edLogoTop", 143, 235, 60, 16);
+  edLogoTop = Make<TMySpinEdit>(this, P4_1, L"edLogoTop", 143, 235, 60, 16);
   btnLogoTop_Up = MakeButton(this, P4_1, L"btnLogoTop_Up", 206, 233, 20, 10, L"PAGE", vcl::clBlack);
   btnLogoTop_Down = MakeButton(this, P4_1, L"btnLogoTop_Down", 206, 243, 20, 10, L"PAGE", vcl::clBlack);
   lbLogoLeft = MakeLabel(this, P4_1, L"lbLogoLeft", 260, 236, kPageText);
   spLogoLeft = Make<vcl::TShape>(this, P4_1, L"spLogoLeft", 340, 232, 90, 22);
-  edLogoLeft = Make<vcl::TEdit>(this, P4_1, L"edLogoLeft", 343, 235, 60, 16);
+  edLogoLeft = Make<TMySpinEdit>(this, P4_1, L"edLogoLeft", 343, 235, 60, 16);
   btnLogoLeft_Up = MakeButton(this, P4_1, L"btnLogoLeft_Up", 406, 233, 20, 10, L"PAGE", vcl::clBlack);
   btnLogoLeft_Down = MakeButton(this, P4_1, L"btnLogoLeft_Down", 406, 243, 20, 10, L"PAGE", vcl::clBlack);
   for (vcl::TEdit* edit : {edLogoTop, edLogoLeft}) edit->BorderStyle = vcl::bsNone;
@@ -240,6 +240,7 @@ void TfrmMain::CreateControls() {
   lbHomePage->OnClick = [this](vcl::TObject* s) { lbHomePageClick(s); };
   lbHomePage->OnMouseEnter = [this](vcl::TObject* s) { lbHomePageMouseEnter(s); };
   lbHomePage->OnMouseLeave = [this](vcl::TObject* s) { lbHomePageMouseLeave(s); };
+  CreatePageControls();
 }
 
 void TfrmMain::LayOut() {

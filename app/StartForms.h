@@ -3,17 +3,21 @@
 // and the preview windows and are filled in there.
 #pragma once
 
+#include <string>
+
 #include "AddFileForm.h"
 #include "Forms.h"
 
 class TfrmImageViewer : public vcl::TForm {
  public:
   explicit TfrmImageViewer(vcl::TComponent* AOwner);
+  std::wstring m_strPlayFile;  // the picture to show, set by the file list
 };
 
 class TfrmPlayer : public vcl::TForm {
  public:
   explicit TfrmPlayer(vcl::TComponent* AOwner);
+  std::wstring m_strPlayFile;  // the video or audio to play, set by the file list
 };
 
 class TfrmVolume : public vcl::TForm {

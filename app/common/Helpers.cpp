@@ -217,6 +217,37 @@ bool IsImageFile(const std::wstring& path) {
   return false;
 }
 
+std::wstring LowerFileExtension(const std::wstring& path) {
+  const size_t dot = path.rfind(L'.');
+  const size_t slash = path.find_last_of(L"\\/:");
+  if (dot == std::wstring::npos || (slash != std::wstring::npos && dot < slash)) return L"";
+  std::wstring ext = path.substr(dot);
+  CharLowerBuffW(ext.data(), static_cast<DWORD>(ext.size()));
+  return ext;
+}
+
+bool ExtensionInList(const std::wstring& extension, const std::wstring& list) {
+  if (extension.size() < 2 || extension[0] != L'.') return false;
+  std::wstring wanted = extension;
+  CharLowerBuffW(wanted.data(), static_cast<DWORD>(wanted.size()));
+  size_t start = 0;
+  while (start <= list.size()) {
+    size_t end = list.find_first_of(L";|", start);
+    if (end == std::wstring::npos) end = list.size();
+    size_t a = start, b = end;
+    while (a < b && (list[a] == L' ' || list[a] == L'\t')) ++a;
+    while (b > a && (list[b - 1] == L' ' || list[b - 1] == L'\t')) --b;
+    if (a < b && list[a] == L'*') ++a;
+    if (b - a == wanted.size()) {
+      std::wstring entry = list.substr(a, b - a);
+      CharLowerBuffW(entry.data(), static_cast<DWORD>(entry.size()));
+      if (entry == wanted) return true;
+    }
+    start = end + 1;
+  }
+  return false;
+}
+
 bool ForceDirectoryChecked(const std::wstring& path) {
   if (path.size() < 2 || path[1] != L':') return false;
   // Characters from the third to the next-to-last, as the ANSI code page sees them.

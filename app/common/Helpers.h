@@ -38,6 +38,14 @@ std::wstring FileNameWithoutExt(const std::wstring& path);
 uint64_t GetFileSize64(const std::wstring& path);
 bool IsImageFile(const std::wstring& path);
 
+// The extension of the file name with its dot, lower-cased; empty without one.
+std::wstring LowerFileExtension(const std::wstring& path);
+// Whether an extension list holds the extension as one whole entry, letter
+// case ignored. The list may be ".a;.b", "*.a;*.b" or a dialog filter
+// ("Text|*.a;*.b|..."): entries are split at ";" and "|" and a leading "*"
+// is dropped, so ".do" never matches ".doc". An empty extension never matches.
+bool ExtensionInList(const std::wstring& extension, const std::wstring& list);
+
 // Creates the folder and its parents; refuses paths without a drive letter and
 // paths holding ".", "*", "?", "/", ":" or "\\\\" after the drive.
 bool ForceDirectoryChecked(const std::wstring& path);

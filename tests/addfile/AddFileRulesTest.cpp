@@ -44,7 +44,9 @@ const KindCase kKindCases[] = {
     {"office extension read as media", -1, kVideo, L"C:\\d\\sheet.csv", L"C:\\d\\sheet.csv", 2},
     {"not media", -1, kNotMedia, L"C:\\m\\broken.mp4", L"C:\\m\\broken.mp4", kSkipped},
     {"no extension, not media", -1, kNotMedia, L"C:\\m.dir\\README", L"C:\\m.dir\\README", kSkipped},
-    {"a prefix of an office extension passes", -1, kNotMedia, L"C:\\d\\x.do", L"C:\\d\\x.do", -1},
+    {"a prefix of an office extension is no office document", -1, kNotMedia, L"C:\\d\\x.do", L"C:\\d\\x.do",
+     kSkipped},
+    {"a prefix of a picture extension is no picture", -1, {0, 2000000, 0, 0}, L"C:\\m\\x.jp", L"C:\\m\\x.jp", 0},
 };
 
 class PreviewKind : public ::testing::TestWithParam<KindCase> {};
@@ -61,9 +63,9 @@ TEST_P(PreviewKind, FollowsTheRules) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PreviewKind, ::testing::ValuesIn(kKindCases),
-                         [](const ::testing::TestParamInfo<KindCase>& info) {
+                         [](const ::testing::TestParamInfo<KindCase>& param) {
                            std::string name;
-                           for (const char* p = info.param.what; *p; ++p)
+                           for (const char* p = param.param.what; *p; ++p)
                              name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
                            return name;
                          });
@@ -134,77 +136,12 @@ TEST(Progress, OutOfRangeValuesAreClampedAndTheBarRounds) {
   EXPECT_EQ(PercentText(1000), L"100");
 }
 
-TEST(RowTexts, DurationAndFrameSize) {
-  struct Case {
-    bool image;
-    int64_t durationUs;
-    int32_t width, height;
-    const wchar_t* duration;
-    const wchar_t* frame;
-    int64_t seconds;
-  };
-  const Case cases[] = {
-      {false, 2000000, 160, 120, L"00:00:02", L"160 x 120", 2},
-      {false, 1999999, 160, 120, L"00:00:01", L"160 x 120", 1},
-      {false, 1500000, 0, 0, L"00:00:01", L"--", 1},
-      {false, 999999, 0, 0, L"00:00:00", L"--", 0},
-      {false, 0, 0, 0, L"--", L"--", 0},
-      {false, 0, 640, 0, L"--", L"--", 0},
-      {false, 3723000000LL, 1920, 1080, L"01:02:03", L"1920 x 1080", 3723},
-      {false, 360000LL * 1000000, 0, 0, L"100:00:00", L"--", 360000},
-      {true, 0, 160, 120, L"--", L"160 x 120", 0},
-      {true, 0, 0, 0, L"--", L"0 x 0", 0},
-      {true, 5000000, 10, 20, L"--", L"10 x 20", 5},
-  };
-  for (const Case& c : cases) {
-    const FileRowTexts t = MakeFileRowTexts(c.image, c.durationUs, c.width, c.height);
-    EXPECT_EQ(t.duration, c.duration) << c.durationUs;
-    EXPECT_EQ(t.frameSize, c.frame) << c.durationUs;
-    EXPECT_EQ(t.seconds, c.seconds) << c.durationUs;
-  }
-}
-
-TEST(ProjectId, FilledOnlyWhenEmptyAndRowsExist) {
-  struct Case {
-    const wchar_t* current;
-    int rows;
-    const wchar_t* firstCaption;
-    const wchar_t* expected;  // nullptr: stays
-  };
-  const Case cases[] = {
-      {L"", 3, L"Holiday 2024.mp4", L"PID-Holiday 2024"},
-      {L"   ", 1, L"report.final.docx", L"PID-report.final"},
-      {L" \t", 1, L"noext", L"PID-noext"},
-      {L"", 0, L"", nullptr},
-      {L"MY-ID", 2, L"clip.mp4", nullptr},
-      {L"  x ", 2, L"clip.mp4", nullptr},
-      {L"", 1, L"\u89c6\u9891.mp4", L"PID-\u89c6\u9891"},
-  };
-  for (const Case& c : cases) {
-    const auto id = DefaultProjectId(c.current, c.rows, c.firstCaption);
-    if (c.expected == nullptr) {
-      EXPECT_FALSE(id.has_value()) << WideToUtf8(c.current);
-    } else {
-      ASSERT_TRUE(id.has_value()) << WideToUtf8(c.current);
-      EXPECT_EQ(*id, c.expected);
-    }
-  }
-}
-
 TEST(ConvertedDocument, TakesTheDocumentsNameAndExtension) {
   EXPECT_EQ(ConvertedDocumentListName(L"C:\\t\\0102030405\\Report.pdf", L"D:\\docs\\Report.docx"),
             L"C:\\t\\0102030405\\Report.docx");
   EXPECT_EQ(ConvertedDocumentListName(L"C:\\t\\1\\a.b.pdf", L"D:\\x.y\\a.b.txt"), L"C:\\t\\1\\a.b.txt");
   // A folder with a dot does not lend its "extension".
   EXPECT_EQ(ConvertedDocumentListName(L"C:\\t\\1\\notes.pdf", L"D:\\x.y\\notes"), L"C:\\t\\1\\notes");
-}
-
-TEST(Extensions, LowerCasedWithTheirDot) {
-  EXPECT_EQ(LowerExtension(L"C:\\A.B\\Clip.MP4"), L".mp4");
-  EXPECT_EQ(LowerExtension(L"C:\\A.B\\Clip"), L"");
-  EXPECT_EQ(LowerExtension(L"C:\\A\\.hidden"), L".hidden");
-  EXPECT_TRUE(ExtensionInList(L".jpeg", L".jpg;*.jpeg"));
-  EXPECT_FALSE(ExtensionInList(L"", L".jpg;*.jpeg"));
 }
 
 }  // namespace

@@ -13,7 +13,6 @@
 
 #include "AddFileForm.h"
 #include "AddFileThread.h"
-#include "FileListRow.h"
 #include "Forms.h"
 #include "MainForm.h"
 #include "StartForms.h"
@@ -120,7 +119,7 @@ class AddFileWindow : public ::testing::Test {
   void Add(const std::vector<std::wstring>& names) {
     frmMain->m_straryFileDlg->Clear();
     for (const auto& n : names) frmMain->m_straryFileDlg->Add(media_ + n);
-    frmAddFile->ShowModal();
+    frmMain->ShowAddFileDialog();
     EXPECT_FALSE(frmAddFile->Visible);
     PumpUntil([] { return g_addFileThread == nullptr; }, 10000);
     EXPECT_EQ(g_addFileThread, nullptr);
@@ -197,10 +196,8 @@ TEST_F(AddFileWindow, MixedFolderGivesOneRowPerAcceptedFile) {
   EXPECT_TRUE(frmMain->btnNext->Enabled);
   EXPECT_TRUE(frmMain->btClearFile->Enabled);
   EXPECT_EQ(g_openPath, media_);
-  if (vcl::TEdit* id = ProjectIdEdit(*frmMain)) {
-    EXPECT_EQ(id->Text(), L"PID-video");
-    EXPECT_EQ(id->Tag, 0);
-  }
+  EXPECT_EQ(frmMain->edProjectID->Text(), L"PID-video");
+  EXPECT_EQ(frmMain->edProjectID->Tag, 0);
 
   const std::wstring shots = testsupport::WinPath(SF_SCREENSHOT_DIR);
   SHCreateDirectoryExW(nullptr, shots.c_str(), nullptr);
@@ -251,8 +248,7 @@ TEST_F(AddFileWindow, CancelInTheMiddleKeepsTheRowsAddedSoFar) {
   const Case cases[] = {{3, 2}, {1, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.cancelAtProbe);
-    frmMain->lvFiles->Items->Clear();
-    frmMain->m_straryPath->Clear();
+    frmMain->btClearFileClick(frmMain->btClearFile);
     g_probeCalls = 0;
     g_beforeProbe = [&](int call) {
       if (call == c.cancelAtProbe) OnMainThread([] { frmAddFile->btnCancelClick(frmAddFile->btnCancel); });
@@ -261,9 +257,7 @@ TEST_F(AddFileWindow, CancelInTheMiddleKeepsTheRowsAddedSoFar) {
     EXPECT_EQ(Rows(), c.rows);
     EXPECT_EQ(g_probeCalls.load(), c.cancelAtProbe);
     EXPECT_EQ(frmMain->btnNext->Enabled.Get(), c.rows > 0);
-    if (vcl::TEdit* id = ProjectIdEdit(*frmMain)) {
-      EXPECT_EQ(id->Text().empty(), c.rows == 0);
-    }
+    EXPECT_EQ(frmMain->edProjectID->Text().empty(), c.rows == 0);
   }
 }
 
@@ -277,8 +271,7 @@ TEST_F(AddFileWindow, ClosingTheDialogFromTheKeyboardCancels) {
 }
 
 TEST_F(AddFileWindow, TypedProjectIdStays) {
-  vcl::TEdit* id = ProjectIdEdit(*frmMain);
-  if (!id) GTEST_SKIP() << "no project identifier edit in this window yet";
+  vcl::TEdit* id = frmMain->edProjectID;
   id->Text = std::wstring(L"MY-OWN");
   id->Tag = 1;
   Add({L"video.mp4"});

@@ -11,15 +11,15 @@ using namespace convert_test;
 
 namespace {
 
-TEST(OfficeDocument, ExtensionIsASubstringOfTheList) {
+TEST(OfficeDocument, ExtensionIsAWholeEntryOfTheList) {
   const struct {
     const wchar_t* path;
     bool office;
   } cases[] = {
       {L"C:\\a\\report.docx", true}, {L"C:\\a\\REPORT.DOCX", true}, {L"C:\\a\\sheet.csv", true},
-      {L"C:\\a\\page.html", true},   {L"C:\\a\\x.do", true},  // a prefix of a listed extension passes
-      {L"C:\\a\\x.t", true},         {L"C:\\a\\clip.mp4", false}, {L"C:\\a\\doc.pdf", false},
-      {L"C:\\a\\noext", false},      {L"C:\\a.docx\\noext", false}, {L"C:\\a\\page.htm", true}, {L"C:\\a\\notes.md", false},
+      {L"C:\\a\\page.html", true},   {L"C:\\a\\x.do", false},  // a prefix of a listed extension does not pass
+      {L"C:\\a\\x.t", false},         {L"C:\\a\\clip.mp4", false}, {L"C:\\a\\doc.pdf", false},
+      {L"C:\\a\\noext", false},      {L"C:\\a.docx\\noext", false}, {L"C:\\a\\page.htm", false}, {L"C:\\a\\notes.md", false},
   };
   for (const auto& c : cases) EXPECT_EQ(IsOfficeDocument(c.path), c.office) << WideToUtf8(c.path);
 }
