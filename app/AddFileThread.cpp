@@ -3,6 +3,8 @@
 #include <objbase.h>
 #include <shellapi.h>
 
+#include <map>
+
 #include "AddFileForm.h"
 #include "AddFileRules.h"
 #include "Helpers.h"
@@ -46,6 +48,15 @@ void TThreadAddFile::Execute() {
   ConversionContext context = MakeConversionContext(g_tempDir, [this] { return Terminated(); });
   context.programFolder = ProgramFolder();
 
+  // The list is not redrawn while rows go in: a visible list view scrolls
+  // and repaints at once for every insert, which costs far more than the
+  // work on the file. The end step redraws it once.
+  try {
+    Synchronize([] { frmMain->lvFiles->Items->BeginUpdate(); });
+  } catch (...) {
+    DebugTrace(L"Could not hold the file list's drawing");
+  }
+
   const int n = FstrFileList.Count();
   for (int i = 0; i < n; ++i) {
     if (Terminated()) break;
@@ -71,6 +82,7 @@ void TThreadAddFile::Execute() {
   HWND mainWindow = nullptr;
   try {
     Synchronize([this, &mainWindow] {
+      frmMain->lvFiles->Items->EndUpdate();
       FinishAdding();
       if (frmMain) mainWindow = frmMain->Handle;
     });
@@ -138,9 +150,22 @@ TThreadAddFile::Step TThreadAddFile::AddOneFile(const ConversionContext& context
   g_addSourcePath = f;
   g_addFilePath = listed;
   if (Terminated()) return Step::Leave;
-  FnImageIndex = SmallIconIndex(f);
+  FnImageIndex = IconIndexOf(f);
   Synchronize([this] { AddFileRow(); });
   return Step::Next;
+}
+
+int TThreadAddFile::IconIndexOf(const std::wstring& path) {
+  // The shell's small icon of the files that can be added depends on the
+  // extension alone; asking the shell for every file costs milliseconds
+  // each, so one answer per extension serves the whole run.
+  const std::wstring ext = LowerFileExtension(path);
+  if (ext.empty()) return SmallIconIndex(path);
+  auto found = m_iconByExtension.find(ext);
+  if (found != m_iconByExtension.end()) return found->second;
+  const int index = SmallIconIndex(path);
+  m_iconByExtension.emplace(ext, index);
+  return index;
 }
 
 void TThreadAddFile::ShowAddProgressText() {

@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 #include "Classes.h"
@@ -38,6 +39,9 @@ class TThreadAddFile : public vcl::TThread {
   enum class Step { Next, Skip, Leave };
   Step AddOneFile(const ConversionContext& context, const std::wstring& f);
   Step ConvertDocument(const ConversionContext& context, const std::wstring& f, std::wstring& listed);
+
+  int IconIndexOf(const std::wstring& path);
+  std::map<std::wstring, int> m_iconByExtension;  // small icon index by extension
 
   // Run on the main thread while the worker waits.
   void ShowAddProgressText();
