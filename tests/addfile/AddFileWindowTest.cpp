@@ -218,8 +218,13 @@ TEST_F(AddFileWindow, MixedFolderGivesOneRowPerAcceptedFile) {
 
 TEST_F(AddFileWindow, ProgressShowsTheShareOfFilesAlreadyRead) {
   std::vector<std::wstring> bar, caption, info;
-  g_beforeProbe = [&](int) {
+  const std::wstring shots = testsupport::WinPath(SF_SCREENSHOT_DIR);
+  SHCreateDirectoryExW(nullptr, shots.c_str(), nullptr);
+  g_beforeProbe = [&](int call) {
     OnMainThread([&] {
+      if (call == 3) {
+        EXPECT_TRUE(vcl::SaveWindowImage(frmAddFile->Handle, shots + L"addfile_dialog.png"));
+      }
       bar.push_back(frmAddFile->lbProgress->Caption);
       caption.push_back(frmAddFile->lbCaption->Caption);
       info.push_back(frmAddFile->lblInfo->Caption);
