@@ -3,6 +3,7 @@
 #include "Helpers.h"
 #include "MainForm.h"
 #include "Skin.h"
+#include "WindowHelpers.h"
 
 namespace {
 
@@ -60,7 +61,5 @@ void TfrmCooperation::FormCreate(vcl::TObject*) {
 void TfrmCooperation::btnCloseClick(vcl::TObject*) { Close(); }
 
 void TfrmCooperation::FormMouseMove(vcl::TObject*, vcl::TShiftState Shift, int, int) {
-  if (!(Shift & vcl::ssLeft)) return;
-  ReleaseCapture();
-  SendMessageW(Handle, WM_SYSCOMMAND, 0xF012, 0);
+  DragWindowWithMouse(Handle, (Shift & vcl::ssLeft) != 0);
 }

@@ -212,11 +212,7 @@ void TfrmMain::menuHelpCheckUpdateClick(vcl::TObject*) {
 void TfrmMain::btnHomePageClick(vcl::TObject*) { OpenWithShell(Handle, Text(L"Product", L"ProductHomePage"), L""); }
 
 void TfrmMain::FormMouseMove(vcl::TObject*, vcl::TShiftState Shift, int, int) {
-  // Only with the left button held: a move loop started without it would
-  // wait for a release that never comes on some systems.
-  if (!(Shift & vcl::ssLeft)) return;
-  ReleaseCapture();
-  SendMessageW(Handle, WM_SYSCOMMAND, 0xF012, 0);
+  DragWindowWithMouse(Handle, (Shift & vcl::ssLeft) != 0);
 }
 
 void TfrmMain::TimerInitDrivesTimer(vcl::TObject*) { TimerInitDrives->Enabled = false; }

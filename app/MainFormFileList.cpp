@@ -292,14 +292,17 @@ void TfrmMain::lvFilesDblClick(vcl::TObject*) {
   if (!item || item->Index >= m_straryPath->Count()) return;
   const int kind = vcl::StrToIntDef(SubItem(item, 3), -1);
   const std::wstring path = m_straryPath->Get(item->Index);
+  // A preview window without controls has nothing to show yet and, being
+  // borderless, could not be closed again.
+  auto ready = [](vcl::TForm* preview) { return preview && preview->ControlCount() > 0; };
   switch (kind) {
     case 0:
-      if (!frmPlayer) return;
+      if (!ready(frmPlayer)) return;
       frmPlayer->m_strPlayFile = path;
       frmPlayer->ShowModal();
       break;
     case 1:
-      if (!frmImageViewer) return;
+      if (!ready(frmImageViewer)) return;
       frmImageViewer->m_strPlayFile = path;
       frmImageViewer->ShowModal();
       break;

@@ -1,6 +1,7 @@
 // The main window's controls with their design values, and the layout of its
 // pages and buttons at the screen's density.
 
+#include "FormBuild.h"
 #include "Helpers.h"
 #include "MainForm.h"
 #include "MainFormDesign.h"
@@ -8,50 +9,15 @@
 #include "WindowHelpers.h"
 #include "Skin.h"
 
+using namespace formbuild;
 using vcl::TColor;
 
 namespace {
 
 constexpr TColor kWhite = 0xFFFFFF;
 constexpr TColor kPageText = 0x555555;
-constexpr TColor kDisabledText = 0xB4AAA0;
 
 int S(int v) { return ScaleForDpi(v); }
-
-template <class T>
-T* Make(vcl::TComponent* owner, vcl::TWinControl* parent, const wchar_t* name, int left, int top, int width,
-        int height) {
-  T* c = new T(owner);
-  c->Name = name;
-  c->SetBounds(S(left), S(top), S(width), S(height));
-  c->Parent = parent;
-  return c;
-}
-
-vcl::TLabel* MakeLabel(vcl::TComponent* owner, vcl::TWinControl* parent, const wchar_t* name, int left, int top,
-                       TColor color, int fontHeight = -11) {
-  auto* l = new vcl::TLabel(owner);
-  l->Name = name;
-  l->Left = S(left);
-  l->Top = S(top);
-  l->Parent = parent;
-  l->ParentFont = false;
-  l->Font->Name = std::wstring(L"Tahoma");
-  l->Font->Height = -S(-fontHeight);
-  l->Font->Color = color;
-  l->Transparent = true;
-  return l;
-}
-
-TTwImageButton* MakeButton(vcl::TComponent* owner, vcl::TWinControl* parent, const wchar_t* name, int left, int top,
-                           int width, int height, const wchar_t* skin, TColor captionColor) {
-  auto* b = Make<TTwImageButton>(owner, parent, name, left, top, width, height);
-  b->Stretch = true;
-  SetButtonSkin(b, skin);
-  b->Font->Color = captionColor;
-  b->FontDisable->Color = kDisabledText;
-  return b;
-}
 
 vcl::TPanel* MakePage(vcl::TComponent* owner, vcl::TWinControl* parent, const wchar_t* name) {
   auto* p = Make<vcl::TPanel>(owner, parent, name, design::kPageLeft, design::kPageTop, design::kPageWidth,

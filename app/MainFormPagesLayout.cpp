@@ -52,8 +52,6 @@ void TfrmMain::CreatePageControls() {
   // Step 1: moving rows, beside the list's other buttons.
   btnMoveUp = MakeButton(this, Pl2, L"btnMoveUp", 470, 390, 70, 28, L"PAGE", vcl::clBlack);
   btnMoveDown = MakeButton(this, Pl2, L"btnMoveDown", 550, 390, 70, 28, L"PAGE", vcl::clBlack);
-  btnMoveUp->Caption = std::wstring(L"\u25b2");
-  btnMoveDown->Caption = std::wstring(L"\u25bc");
   lvFiles->ShowHint = true;
   for (TTwImageButton* b : {btReomveFile, btClearFile, btnMoveUp, btnMoveDown}) b->Enabled = false;
 
@@ -134,9 +132,9 @@ void TfrmMain::CreatePageControls() {
   btnLogoFontSize_Up = MakeButton(this, P4_1, L"btnLogoFontSize_Up", 206, 269, 20, 10, L"PAGE", vcl::clBlack);
   btnLogoFontSize_Down = MakeButton(this, P4_1, L"btnLogoFontSize_Down", 206, 279, 20, 10, L"PAGE", vcl::clBlack);
   for (TTwImageButton* up : {btnLogoAutoFreq_Up, btnLogoFontSize_Up, btnLogoTop_Up, btnLogoLeft_Up})
-    up->Caption = std::wstring(L"\u25b4");
+    up->Caption = std::wstring(L"+");
   for (TTwImageButton* down : {btnLogoAutoFreq_Down, btnLogoFontSize_Down, btnLogoTop_Down, btnLogoLeft_Down})
-    down->Caption = std::wstring(L"\u25be");
+    down->Caption = std::wstring(L"-");
   lbLogoFontClr = MakeLabel(this, P4_1, L"lbLogoFontClr", 40, 304, kPageText);
   lbDemoClr->Cursor = vcl::crHandPoint;
   PlWatermarkSample = Make<vcl::TPanel>(this, P4_1, L"PlWatermarkSample", 260, 266, 340, 80);
@@ -295,18 +293,23 @@ void TfrmMain::CreatePageControls() {
 }
 
 void TfrmMain::LoadPageTexts() {
+  // Captions under the control's own name; the layout that depends on a
+  // caption's width follows below.
+  for (vcl::TControl* c : std::initializer_list<vcl::TControl*>{
+           btnMoveUp, btnMoveDown, lblProjectID, lblProjectIDTip, lblOutputType, gbBasicSet, lbVlp, lblPW,
+           lblSetHomePage, gbEncryptMode, lbSamePw, lbNoPw, lbAdSet, lbStartPlayUrl, lbEndPlayUrl, lblAspectOrg,
+           lblAspectSize, lbAspect169, lblFullScreen, lbLogoSet, lbLogoAutoPos, lblLogoAllScreen,
+           lbLogoAutoFreq, lbLogoText, lbLogoFontClr, lbLogoFontSize, PlWatermarkSample, btnMakeFile,
+           lblPackageType})
+    c->Caption = MainText(c->Name);
+  // Captions under other keys.
   lbPlayerConfigHit->Caption = MainText(L"lbPlayerConfigHit1");
-  lblProjectID->Caption = MainText(L"lblProjectID");
-  lblProjectIDTip->Caption = MainText(L"lblProjectIDTip");
   btnCancel->Caption = MainText(L"btCancel");
   lbOutput->Caption = MainText(L"P3_12");
-  lblOutputType->Caption = MainText(L"lblOutputType");
+  lblEncryptSeparate->Caption = MainText(L"rdEncryptSeparate");
+  lblEncryptPackage->Caption = MainText(L"rdEncryptPackage");
 
-  gbBasicSet->Caption = MainText(L"gbBasicSet");
-  lbVlp->Caption = MainText(L"lbVlp");
   btneEncryptFormatHit->Left = lbVlp->GetLeft() + lbVlp->GetWidth();
-  lblPW->Caption = MainText(L"lblPW");
-  lblSetHomePage->Caption = MainText(L"lblSetHomePage");
   spHomePage->Left = lblSetHomePage->GetLeft() + lblSetHomePage->GetWidth() + 20;
   spHomePage->Width = 578 - spHomePage->GetLeft();
   edHomePage->Width = spHomePage->GetWidth() - 7;
@@ -326,9 +329,6 @@ void TfrmMain::LoadPageTexts() {
   };
   btneEncryptFormatHit->Hint = hintText(L"btneEncryptFormatHit");
   btnPwHit->Hint = hintText(L"btnPwHit");
-  gbEncryptMode->Caption = MainText(L"gbEncryptMode");
-  lbSamePw->Caption = MainText(L"lbSamePw");
-  lbNoPw->Caption = MainText(L"lbNoPw");
 
   // Placeholders follow the language; an address the author typed stays.
   for (vcl::TEdit* e : {edStartPlayUrl, edEndPlayUrl}) {
@@ -346,9 +346,6 @@ void TfrmMain::LoadPageTexts() {
   tbPlaySet->TabIndex = 0;
   btnWatermarkSetClick(tbPlaySet);
 
-  for (vcl::TLabel* l : {lbAdSet, lbStartPlayUrl, lbEndPlayUrl, lblAspectOrg, lblAspectSize, lbAspect169, lblFullScreen,
-                         lbLogoSet, lbLogoAutoPos, lblLogoAllScreen, lbLogoFixPos, lbLogoAutoFreq, lbLogoText})
-    l->Caption = MainText(l->Name);
   if (lblLogoAllScreen->GetCaption() == L"error")
     lblLogoAllScreen->Caption = std::wstring(L"Float Watermark(Show randomly on all over the player)");
   spLogoAutoFreq->Left = lbLogoAutoFreq->GetLeft() + lbLogoAutoFreq->GetWidth() + 4;
@@ -364,15 +361,6 @@ void TfrmMain::LoadPageTexts() {
   spEndPlayUrl->Width = spStartPlayUrl->GetWidth();
   edEndPlayUrl->Left = edStartPlayUrl->GetLeft();
   edEndPlayUrl->Width = edStartPlayUrl->GetWidth();
-
-  lbLogoFontClr->Caption = MainText(L"lbLogoFontClr");
-  lbLogoFontSize->Caption = MainText(L"lbLogoFontSize");
-  PlWatermarkSample->Caption = MainText(L"PlWatermarkSample");
-
-  btnMakeFile->Caption = MainText(L"btnMakeFile");
-  lblPackageType->Caption = MainText(L"lblPackageType");
-  lblEncryptSeparate->Caption = MainText(L"rdEncryptSeparate");
-  lblEncryptPackage->Caption = MainText(L"rdEncryptPackage");
 
   // The output list keeps its index and its number of entries.
   const int count = cmbOutputType->Items->Count;

@@ -104,10 +104,14 @@ std::optional<std::vector<uint8_t>> Base64Decode(const std::wstring& text) {
 }
 
 bool LooksLikeProtectedBlob(const std::vector<uint8_t>& bytes) {
-  // Version 1 and the provider {df9d8cd0-1501-11d1-8c7a-00c04fc297eb}.
-  static const uint8_t header[] = {0x01, 0x00, 0x00, 0x00, 0xd0, 0x8c, 0x9d, 0xdf, 0x01, 0x15,
-                                   0xd1, 0x11, 0x8c, 0x7a, 0x00, 0xc0, 0x4f, 0xc2, 0x97, 0xeb};
-  return bytes.size() >= sizeof header && std::memcmp(bytes.data(), header, sizeof header) == 0;
+  // Version 1, then the provider: {df9d8cd0-1501-11d1-8c7a-00c04fc297eb} on
+  // Windows; Wine writes its own 16-byte marker there.
+  static const uint8_t version[] = {0x01, 0x00, 0x00, 0x00};
+  static const uint8_t windowsProvider[] = {0xd0, 0x8c, 0x9d, 0xdf, 0x01, 0x15, 0xd1, 0x11,
+                                            0x8c, 0x7a, 0x00, 0xc0, 0x4f, 0xc2, 0x97, 0xeb};
+  static const char wineProvider[] = "Wine Crypt32 ok";  // 15 characters and its NUL
+  if (bytes.size() < 20 || std::memcmp(bytes.data(), version, 4) != 0) return false;
+  return std::memcmp(bytes.data() + 4, windowsProvider, 16) == 0 || std::memcmp(bytes.data() + 4, wineProvider, 16) == 0;
 }
 
 std::optional<std::wstring> ProtectPassword(const std::wstring& password) {

@@ -38,6 +38,12 @@ void SetRoundWindowRegion(vcl::TWinControl* window, int cornerSize) { SetFormRou
 
 void SetRoundWindowRegion(HWND window, int cornerSize) { SetFormRoundRegion(window, cornerSize); }
 
+void DragWindowWithMouse(HWND window, bool leftButtonDown) {
+  if (!leftButtonDown || !window) return;
+  ReleaseCapture();
+  SendMessageW(window, WM_SYSCOMMAND, 0xF012, 0);  // move, as by the caption
+}
+
 namespace {
 
 struct BrowseState {

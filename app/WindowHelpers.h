@@ -22,6 +22,11 @@ void SetFormRoundRegion(vcl::TWinControl* window, int cornerSize);
 void SetPanelRoundRegion(vcl::TWinControl* panel, int cornerSize);
 void SetRoundWindowRegion(vcl::TWinControl* window, int cornerSize);
 
+// Lets the system move a borderless window with the mouse, as a press on a
+// caption would, while the left button is held (`leftButtonDown`); without
+// the button nothing happens, since the move would wait for a release.
+void DragWindowWithMouse(HWND window, bool leftButtonDown);
+
 // The shell's folder dialog. `folder` gives the folder selected at the start
 // (cleared first when it is no existing folder) and receives the choice:
 // without a trailing backslash, except for a drive root. Cancel clears it.

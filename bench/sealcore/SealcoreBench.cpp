@@ -170,15 +170,29 @@ int wmain(int argc, wchar_t** argv) {
   // ratio of each pair, and their median, is what to quote.
   const size_t before = WorkingSet();
   std::vector<double> ratios, ratiosWithoutKdf;
-  for (int round = 0; round < 5; ++round) {
-    t = Now();
+  auto runCopy = [&]() {
+    const double start = Now();
     for (size_t i = 0; i < files.size(); ++i) {
-      if (!CopyPlain(files[i], dir + L"\\copy" + std::to_wstring(i) + L".bin")) return 1;
+      if (!CopyPlain(files[i], dir + L"\\copy" + std::to_wstring(i) + L".bin")) return -1.0;
     }
-    const double copy = Now() - t;
-    t = Now();
-    if (!BuildPackage(k, files, target)) return 1;
-    const double build = Now() - t;
+    return Now() - start;
+  };
+  auto runBuild = [&]() {
+    const double start = Now();
+    return BuildPackage(k, files, target) ? Now() - start : -1.0;
+  };
+  for (int round = 0; round < 6; ++round) {
+    // Alternating which goes first: the second writer of a round meets the
+    // first one's dirty pages being written back.
+    double copy, build;
+    if (round % 2 == 0) {
+      copy = runCopy();
+      build = runBuild();
+    } else {
+      build = runBuild();
+      copy = runCopy();
+    }
+    if (copy < 0 || build < 0) return 1;
     ratios.push_back(copy / build);
     ratiosWithoutKdf.push_back(copy / (build > fixed ? build - fixed : build));
     std::printf("round %d: copy %.2f s (%.0f MiB/s), build %.2f s (%.0f MiB/s), ratio %.2f\n", round + 1, copy,
@@ -188,7 +202,8 @@ int wmain(int argc, wchar_t** argv) {
   }
   auto median = [](std::vector<double> v) {
     std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
   };
   std::printf("data: %.0f MiB in 4 files\n", total);
   std::printf("key derivation and set-up per build (tiny package): %.2f s\n", fixed);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Helpers.h"
 #include "PackageReader.h"
 #include "PlayerRecordFile.h"
 #include "ViewerCore.h"
@@ -22,22 +23,6 @@ using sealcore::PackageReader;
 using sealcore::ReadStatus;
 
 enum : int { kIdList = 1001, kIdOpen = 1002, kIdHome = 1003, kIdStatus = 1004 };
-
-std::string ToUtf8(const std::wstring& w) {
-  if (w.empty()) return {};
-  const int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
-  std::string s(static_cast<size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), s.data(), n, nullptr, nullptr);
-  return s;
-}
-
-std::wstring FromUtf8(const std::string& s) {
-  if (s.empty()) return {};
-  const int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
-  std::wstring w(static_cast<size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), w.data(), n);
-  return w;
-}
 
 void Wipe(std::wstring& w) {
   if (!w.empty()) SecureZeroMemory(w.data(), w.size() * sizeof(wchar_t));
@@ -78,14 +63,14 @@ Brand LoadBrand() {
   CloseHandle(f);
   if (!ok) return brand;
   if (auto record = sealcore::format::ParsePlayerRecord(bytes.data(), got)) {
-    brand.title = FromUtf8(record->szTitle);
-    brand.homePage = FromUtf8(record->szHomePageUrl);
-    brand.windowIcon = FromUtf8(record->szWindowIcon);
+    brand.title = Utf8ToWide(record->szTitle);
+    brand.homePage = Utf8ToWide(record->szHomePageUrl);
+    brand.windowIcon = Utf8ToWide(record->szWindowIcon);
   }
   return brand;
 }
 
-std::wstring StatusText(ReadStatus status) { return FromUtf8(sealcore::ReadStatusText(status)); }
+std::wstring StatusText(ReadStatus status) { return Utf8ToWide(sealcore::ReadStatusText(status)); }
 
 std::wstring SizeText(uint64_t size) {
   wchar_t buf[64];
@@ -106,7 +91,7 @@ int RunList(const sealview::CommandLine& cmd) {
   PackageReader reader;
   const std::wstring path = cmd.package.empty() ? OwnPath() : cmd.package;
   ReadStatus st = reader.Open(path);
-  std::string password = ToUtf8(cmd.password);
+  std::string password = WideToUtf8(cmd.password);
   if (st == ReadStatus::Ok) st = reader.Unlock(password);
   Wipe(password);
   if (st != ReadStatus::Ok) {
@@ -116,7 +101,7 @@ int RunList(const sealview::CommandLine& cmd) {
   std::vector<sealview::ListedFile> files;
   for (const auto& f : reader.Files()) files.push_back({f.name, f.size});
   const Brand brand = LoadBrand();
-  const std::string text = sealview::FormatListing(ToUtf8(reader.HomePage()), ToUtf8(brand.title), files);
+  const std::string text = sealview::FormatListing(WideToUtf8(reader.HomePage()), WideToUtf8(brand.title), files);
   HANDLE out = CreateFileW(cmd.listOutput.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
   if (out == INVALID_HANDLE_VALUE) return 2;
   DWORD written = 0;
@@ -196,7 +181,7 @@ void ShowError(Viewer& v, const std::wstring& text) {
 void FillList(Viewer& v) {
   SendMessageW(v.list, LB_RESETCONTENT, 0, 0);
   for (const auto& f : v.reader.Files()) {
-    const std::wstring line = FromUtf8(f.name) + L"    (" + SizeText(f.size) + L")";
+    const std::wstring line = Utf8ToWide(f.name) + L"    (" + SizeText(f.size) + L")";
     SendMessageW(v.list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
   }
   if (!v.reader.Files().empty()) SendMessageW(v.list, LB_SETCURSEL, 0, 0);
@@ -219,7 +204,7 @@ bool OpenPackage(Viewer& v, const std::wstring& path) {
     for (;;) {
       std::wstring password;
       if (!AskPassword(v, prompt, password)) return false;
-      std::string utf8 = ToUtf8(password);
+      std::string utf8 = WideToUtf8(password);
       Wipe(password);
       HCURSOR old = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
       st = v.reader.Unlock(utf8);
@@ -291,7 +276,7 @@ void OpenSelected(Viewer& v) {
   const std::wstring folder = v.tempFolder + std::to_wstring(index) + L"\\";
   CreateDirectoryW(folder.c_str(), nullptr);
   const std::wstring target =
-      folder + sealview::SafeFileName(FromUtf8(v.reader.Files()[static_cast<size_t>(index)].name));
+      folder + sealview::SafeFileName(Utf8ToWide(v.reader.Files()[static_cast<size_t>(index)].name));
   HCURSOR old = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
   const ReadStatus st = GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES
                             ? ReadStatus::Ok

@@ -3,11 +3,13 @@
 // Chinese, with screenshots into the build tree; then close and destruction.
 #include <gtest/gtest.h>
 
+#include "Cooperation.h"
 #include "Forms.h"
+#include "ModalScript.h"
 #include "LanguageRules.h"
 #include "MainForm.h"
 #include "StartForms.h"
-#include "TestProgramFolder.h"
+#include "../support/TestProgramFolder.h"
 
 namespace {
 
@@ -141,6 +143,20 @@ TEST(MainWindow, StartsShowsSwitchesLanguageAndCleansUp) {
   EXPECT_EQ(frmMain->lbLogoTop->Caption, L"Bottom margin:");
   EXPECT_EQ(frmMain->lbLogoLeft->Caption, L"Right margin:");
   EXPECT_EQ(frmMain->spLogoTop->GetLeft(), frmMain->lbLogoTop->GetLeft() + frmMain->lbLogoTop->GetWidth() + 4);
+
+  // The cooperation box takes its texts from the chosen file and keeps its
+  // design size whatever the screen.
+  auto* box = vcl::Create<TfrmCooperation>(frmMain);
+  EXPECT_EQ(box->lbCaption->Caption, L"Cooperation");
+  EXPECT_EQ(box->lbEmail->Caption, L"Partnerships: partners@example.com");
+  EXPECT_EQ(box->ClientWidth, 463);
+  EXPECT_EQ(box->ClientHeight, 185);
+  box->Free();
+  vcl::ModalScript::Begin();
+  frmMain->menuHelpCheckUpdateClick(frmMain);
+  ASSERT_EQ(vcl::ModalScript::Asked().size(), 1u);
+  EXPECT_EQ(vcl::ModalScript::Asked()[0].kind, vcl::ModalKind::Form);
+  vcl::ModalScript::End();
 
   // Switching to Chinese.
   vcl::TMenuItem* chinese = LanguageItem(frmMain, L"Sealforge_Chinese.ini");

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "TestProgramFolder.h"
+#include "../support/TestProgramFolder.h"
 
 namespace {
 
@@ -48,25 +48,8 @@ class Running {
   HWND FindWindowOf(const std::wstring& className, DWORD waitMs) const {
     const DWORD start = GetTickCount();
     do {
-      struct Search {
-        DWORD pid;
-        const std::wstring* cls;
-        HWND found;
-      } search{pi_.dwProcessId, &className, nullptr};
-      EnumWindows(
-          [](HWND w, LPARAM lp) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(lp);
-            DWORD pid = 0;
-            GetWindowThreadProcessId(w, &pid);
-            if (pid != s->pid || !IsWindowVisible(w)) return TRUE;
-            wchar_t cls[64] = {};
-            GetClassNameW(w, cls, 64);
-            if (!s->cls->empty() && *s->cls != cls) return TRUE;
-            if (s->cls->empty() && std::wstring(cls) == L"#32770") return TRUE;
-            s->found = w;
-            return FALSE;
-          },
-          reinterpret_cast<LPARAM>(&search));
+      Search search{pi_.dwProcessId, &className, nullptr};
+      EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&search));
       if (search.found) return search.found;
       Sleep(50);
     } while (GetTickCount() - start < waitMs);
@@ -74,6 +57,24 @@ class Running {
   }
 
  private:
+  struct Search {
+    DWORD pid;
+    const std::wstring* cls;
+    HWND found;
+  };
+  static BOOL CALLBACK MatchWindow(HWND w, LPARAM lp) {
+    auto* s = reinterpret_cast<Search*>(lp);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    if (pid != s->pid || !IsWindowVisible(w)) return TRUE;
+    wchar_t cls[64] = {};
+    GetClassNameW(w, cls, 64);
+    if (!s->cls->empty() && *s->cls != cls) return TRUE;
+    if (s->cls->empty() && std::wstring(cls) == L"#32770") return TRUE;
+    s->found = w;
+    return FALSE;
+  }
+
   PROCESS_INFORMATION pi_ = {};
   bool started_ = false;
   std::wstring savedTemp_ = [] {
@@ -105,6 +106,7 @@ struct CodeCase {
   const wchar_t* kernel;
   int code;
 };
+void PrintTo(const CodeCase& c, std::ostream* os) { *os << c.name; }
 
 class StartupFailure : public testing::TestWithParam<CodeCase> {};
 

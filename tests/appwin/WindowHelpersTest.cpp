@@ -4,19 +4,14 @@
 
 #include <string>
 
+#include "../support/TestPaths.h"
 #include "Helpers.h"
 #include "ModalScript.h"
 #include "WindowHelpers.h"
 
 namespace {
 
-std::wstring BackslashPath(const char* text) {
-  std::wstring path = Utf8ToWide(text);
-  for (auto& c : path) {
-    if (c == L'/') c = L'\\';
-  }
-  return path;
-}
+
 
 HWND MakeWindow(int width, int height) {
   return CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 10, 10, width, height, nullptr, nullptr, nullptr, nullptr);
@@ -73,12 +68,12 @@ TEST(BrowseForFolder, ScriptAnswersAndCancelClears) {
 }
 
 TEST(ImageDimensions, PictureAndNonPicture) {
-  const std::wstring skin = BackslashPath(SF_SOURCE_DIR) + L"\\assets\\skin\\";
+  const std::wstring skin = testsupport::WinPath(SF_SOURCE_DIR) + L"assets\\skin\\";
   int w = -1, h = -1;
   GetImageDimensions(skin + L"wizard_normal.png", w, h);
   EXPECT_EQ(w, 110);
   EXPECT_EQ(h, 32);
-  GetImageDimensions(BackslashPath(SF_SOURCE_DIR) + L"\\tools\\make_skin.py", w, h);
+  GetImageDimensions(testsupport::WinPath(SF_SOURCE_DIR) + L"tools\\make_skin.py", w, h);
   EXPECT_EQ(w, 0);
   EXPECT_EQ(h, 0);
   GetImageDimensions(skin + L"missing.png", w, h);

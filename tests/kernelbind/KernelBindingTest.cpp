@@ -8,25 +8,21 @@
 
 #include "Helpers.h"
 #include "KernelBinding.h"
+#include "../support/TestPaths.h"
 
 namespace {
 
 std::wstring Widen(const char* text) { return Utf8ToWide(text); }
 
-std::wstring BackslashPath(std::wstring path) {
-  for (auto& c : path) {
-    if (c == L'/') c = L'\\';
-  }
-  return path;
-}
+
 
 // A fresh program folder per case: a loaded library stays loaded, so no two
 // cases share a folder.
 std::wstring MakeFolder(const std::string& name, const char* kernel, const char* update) {
-  std::wstring folder = BackslashPath(Widen(SF_TEST_TMP)) + L"\\kernelbind\\" + Widen(name.c_str()) + L"\\";
+  std::wstring folder = testsupport::WinPath(SF_TEST_TMP) + L"kernelbind\\" + Widen(name.c_str()) + L"\\";
   DeleteFolderTree(folder);
   SHCreateDirectoryExW(nullptr, folder.c_str(), nullptr);
-  std::wstring fakes = BackslashPath(Widen(SF_FAKE_DIR)) + L"\\";
+  std::wstring fakes = testsupport::WinPath(SF_FAKE_DIR);
   if (kernel) {
     EXPECT_TRUE(CopyFileW((fakes + Widen(kernel) + L".dll").c_str(), (folder + L"Sealcore.dll").c_str(), FALSE));
   }
@@ -46,6 +42,7 @@ struct CodeCase {
   const char* kernel;  // null: no kernel library in the folder
   int code;
 };
+void PrintTo(const CodeCase& c, std::ostream* os) { *os << c.name; }
 
 class StartupCode : public testing::TestWithParam<CodeCase> {};
 

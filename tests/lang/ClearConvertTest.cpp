@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "../support/TestProgramFolder.h"
 #include "Helpers.h"
 #include "ProgramEntry.h"
 
@@ -30,14 +31,6 @@ TEST(ClearConvert, FirstArgumentMatchedExactly) {
   }
 }
 
-std::wstring DistFolder() {
-  std::wstring path = Utf8ToWide(SF_DIST_DIR);
-  for (auto& c : path) {
-    if (c == L'/') c = L'\\';
-  }
-  return IncludeTrailingBackslash(path);
-}
-
 void Touch(const std::wstring& path) {
   HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
   ASSERT_NE(h, INVALID_HANDLE_VALUE);
@@ -45,8 +38,10 @@ void Touch(const std::wstring& path) {
 }
 
 TEST(ClearConvert, DeletesOnlyTheConverterFolder) {
-  g_langIniPath = DistFolder() + L"Lang\\Sealforge_English.ini";
+  const auto program = testsupport::MakeProgramFolder(L"clearconvert", L"", L"", false);
+  g_langIniPath = program.folder + L"Lang\\Sealforge_English.ini";
   const std::wstring config = GetConfigFolder();
+  ASSERT_EQ(config, program.ConfigFolder());
   const std::wstring converter = config + L"Docpress\\";
   CreateDirectoryW(converter.c_str(), nullptr);
   CreateDirectoryW((converter + L"bin").c_str(), nullptr);
@@ -56,17 +51,16 @@ TEST(ClearConvert, DeletesOnlyTheConverterFolder) {
   Touch(config + L"clearconvert_keep.txt");
 
   g_langIniPath.clear();
-  ClearUnpackedConverter(DistFolder());
+  ClearUnpackedConverter(program.folder);
   EXPECT_FALSE(DirectoryExists(converter));
   EXPECT_TRUE(DirectoryExists(config + L"Docpress2"));
   EXPECT_TRUE(FileExists(config + L"clearconvert_keep.txt"));
 
   // Nothing to delete: still fine.
-  ClearUnpackedConverter(DistFolder());
+  ClearUnpackedConverter(program.folder);
   EXPECT_FALSE(DirectoryExists(converter));
 
-  RemoveDirectoryW((config + L"Docpress2").c_str());
-  DeleteFileW((config + L"clearconvert_keep.txt").c_str());
+  DeleteFolderTree(config);
 }
 
 }  // namespace

@@ -9,18 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "../support/TestProgramFolder.h"
 #include "Helpers.h"
 #include "LanguageRules.h"
 
 namespace {
 
-std::wstring DistFolder() {
-  std::wstring path = Utf8ToWide(SF_DIST_DIR);
-  for (auto& c : path) {
-    if (c == L'/') c = L'\\';
-  }
-  return IncludeTrailingBackslash(path);
-}
+std::wstring DistFolder() { return testsupport::WinPath(SF_DIST_DIR); }
 
 std::vector<std::wstring> ProfileList(const std::wstring& file, const wchar_t* section) {
   std::vector<wchar_t> buf(65536);
@@ -73,11 +68,11 @@ TEST(LanguageFiles, TextsReadAsWritten) {
 
 TEST(LanguageFiles, RememberedChoiceRoundTrip) {
   const std::wstring saved = g_langIniPath;
-  const LanguageSources sources = SystemLanguageSources(DistFolder());
-  const std::wstring folder = LanguageFolder(DistFolder());
-  g_langIniPath = folder + L"Sealforge_English.ini";
-  const std::wstring langIni = GetConfigFolder() + L"Lang.ini";
-  DeleteFileW(langIni.c_str());
+  const auto program = testsupport::MakeProgramFolder(L"remembered", L"", L"", false);
+  const LanguageSources sources = SystemLanguageSources(program.folder);
+  g_langIniPath = LanguageFolder(program.folder) + L"Sealforge_English.ini";
+  const std::wstring langIni = program.ConfigFolder() + L"Lang.ini";
+  ASSERT_EQ(GetConfigFolder(), program.ConfigFolder());
 
   EXPECT_EQ(ChooseLanguage(sources).selectedLang, L"Sealforge_English.ini");
   RememberLanguage(L"Sealforge_Chinese.ini");
@@ -89,7 +84,7 @@ TEST(LanguageFiles, RememberedChoiceRoundTrip) {
   RememberLanguage(L"Sealforge_Gone.ini");
   EXPECT_EQ(ChooseLanguage(sources).selectedLang, L"Sealforge_English.ini");
 
-  DeleteFileW(langIni.c_str());
+  DeleteFolderTree(program.ConfigFolder());
   g_langIniPath = saved;
 }
 

@@ -62,6 +62,7 @@ struct ChoiceCase {
   std::vector<bool> checked;
   bool labelVisible;
 };
+void PrintTo(const ChoiceCase& c, std::ostream* os) { *os << c.name; }
 
 class LanguageChoiceTest : public testing::TestWithParam<ChoiceCase> {};
 

@@ -207,9 +207,13 @@ TEST(SealcoreDll, RoundTripThroughTheOrdinalInterface) {
 
 TEST(SealcoreDll, SelfContainedExecutableLayout) {
   const std::wstring dir = ScratchFolder(L"dll_exe");
-  const auto content = RandomBytes(1500000, 11);
-  const std::vector<Source> files = {{"movie.mp4", dir + L"\\movie.mp4"}};
-  WriteBytes(files[0].path, content);
+  const std::vector<std::vector<uint8_t>> contents = {
+      {}, RandomBytes(1, 21), RandomBytes(3 * sealcore::format::kDefaultChunkSize + 17, 22)};
+  std::vector<Source> files;
+  for (size_t i = 0; i < contents.size(); ++i) {
+    files.push_back({"movie" + std::to_string(i) + ".mp4", dir + L"\\movie" + std::to_wstring(i) + L".mp4"});
+    WriteBytes(files.back().path, contents[i]);
+  }
   const std::wstring package = dir + L"\\p.vlp";
   ASSERT_EQ(0, BuildThroughKernel(files, package, "pw", SampleConfig(), nullptr));
 
@@ -230,10 +234,14 @@ TEST(SealcoreDll, SelfContainedExecutableLayout) {
   ASSERT_EQ(ReadStatus::Ok, r.Open(exePath));
   EXPECT_TRUE(r.IsExecutable());
   EXPECT_EQ(L"https://example.com", r.HomePage());
+  EXPECT_EQ(ReadStatus::WrongPassword, r.Unlock("wrong"));
   ASSERT_EQ(ReadStatus::Ok, r.Unlock("pw"));
-  ASSERT_EQ(1u, r.Files().size());
-  ASSERT_EQ(ReadStatus::Ok, r.ExtractTo(0, dir + L"\\out.mp4"));
-  EXPECT_EQ(content, ReadBytes(dir + L"\\out.mp4"));
+  ASSERT_EQ(contents.size(), r.Files().size());
+  for (size_t i = 0; i < contents.size(); ++i) {
+    EXPECT_EQ(files[i].name, r.Files()[i].name);
+    ASSERT_EQ(ReadStatus::Ok, r.ExtractTo(i, dir + L"\\out.mp4"));
+    EXPECT_EQ(contents[i], ReadBytes(dir + L"\\out.mp4")) << i;
+  }
 
   // The player alone, or cut inside its package, is refused.
   r.Close();

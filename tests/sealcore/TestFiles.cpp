@@ -1,5 +1,7 @@
 #include "TestFiles.h"
 
+#include "Helpers.h"
+
 #include <windows.h>
 #include <winioctl.h>
 
@@ -8,21 +10,8 @@
 
 namespace sealtest {
 
-std::wstring Widen(const std::string& s) {
-  if (s.empty()) return {};
-  const int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
-  std::wstring w(static_cast<size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), w.data(), n);
-  return w;
-}
-
-std::string Narrow(const std::wstring& w) {
-  if (w.empty()) return {};
-  const int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
-  std::string s(static_cast<size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), s.data(), n, nullptr, nullptr);
-  return s;
-}
+std::wstring Widen(const std::string& s) { return Utf8ToWide(s); }
+std::string Narrow(const std::wstring& w) { return WideToUtf8(w); }
 
 static void RemoveTree(const std::wstring& folder) {
   WIN32_FIND_DATAW fd;

@@ -171,4 +171,115 @@ TEST_F(PlayerProgram, DamagedExecutableIsRefused) {
   EXPECT_FALSE(Exists(out));
 }
 
+struct WindowSearch {
+  DWORD pid;
+  const wchar_t* windowClass;
+  HWND found;
+};
+
+BOOL CALLBACK MatchWindow(HWND w, LPARAM lp) {
+  auto* s = reinterpret_cast<WindowSearch*>(lp);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(w, &owner);
+  wchar_t cls[32] = {};
+  GetClassNameW(w, cls, 32);
+  if (owner == s->pid && wcscmp(cls, s->windowClass) == 0 && IsWindowVisible(w)) {
+    s->found = w;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// A visible top-level window of the process and class, waiting up to ten seconds.
+HWND FindWindowOf(DWORD pid, const wchar_t* windowClass) {
+  WindowSearch search{pid, windowClass, nullptr};
+  for (int i = 0; i < 200 && !search.found; ++i) {
+    EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&search));
+    if (!search.found) Sleep(50);
+  }
+  return search.found;
+}
+
+// A player window started on a package; closed (or ended) when the test ends.
+class RunningPlayer {
+ public:
+  RunningPlayer(const std::wstring& player, const std::wstring& package) {
+    std::wstring cmd = L"\"" + player + L"\" \"" + package + L"\"";
+    STARTUPINFOW si{};
+    si.cb = sizeof(si);
+    started_ = CreateProcessW(player.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi_);
+    if (started_) CloseHandle(pi_.hThread);
+  }
+  ~RunningPlayer() {
+    if (!started_) return;
+    if (HWND w = FindWindowOf(pi_.dwProcessId, L"SealviewMain")) PostMessageW(w, WM_CLOSE, 0, 0);
+    if (WaitForSingleObject(pi_.hProcess, 10000) != WAIT_OBJECT_0) TerminateProcess(pi_.hProcess, 1);
+    CloseHandle(pi_.hProcess);
+  }
+  bool started() const { return started_; }
+  HWND Find(const wchar_t* windowClass) const { return FindWindowOf(pi_.dwProcessId, windowClass); }
+  // The number of listed files once it reaches `expected`, or after ten seconds.
+  LRESULT WaitForListCount(LRESULT expected) const {
+    HWND window = Find(L"SealviewMain");
+    LRESULT count = -1;
+    for (int i = 0; window && i < 200 && count != expected; ++i) {
+      count = SendMessageW(GetDlgItem(window, 1001), LB_GETCOUNT, 0, 0);
+      if (count != expected) Sleep(50);
+    }
+    return count;
+  }
+
+ private:
+  PROCESS_INFORMATION pi_{};
+  bool started_ = false;
+};
+
+// The window itself: a package without a password opens straight away and
+// lists its files under the branded title.
+TEST_F(PlayerProgram, WindowListsTheFilesOfAnOpenPackage) {
+  const std::wstring player = dir_ + L"\\Sealview.exe";
+  ASSERT_TRUE(CopyFileW(DistPath(L"Sealview.exe").c_str(), player.c_str(), FALSE));
+  tagVideoPlayerUserDefineParam record{};
+  std::strcpy(record.szTitle, "Branded Player");
+  WriteBytes(dir_ + L"\\Sealview.dll", sealcore::format::SerializePlayerRecord(record));
+  std::vector<sealcore::SourceFile> files = {{"a.mp4", dir_ + L"\\src0"}, {"b.mp4", dir_ + L"\\src1"},
+                                             {"c.mp4", dir_ + L"\\src0"}};
+  VIDEO_PLAYER_CONFIG cfg{};
+  sealcore::BuildOptions fast;
+  fast.iterations = 1000;
+  std::atomic<bool> stop{false};
+  const std::wstring open = dir_ + L"\\open.vlp";
+  ASSERT_EQ(SEALCORE_OK, sealcore::BuildPackage(open, "", cfg, files, stop, nullptr, fast));
+
+  RunningPlayer run(player, open);
+  ASSERT_TRUE(run.started());
+  EXPECT_EQ(3, run.WaitForListCount(3));
+  wchar_t title[64] = {};
+  GetWindowTextW(run.Find(L"SealviewMain"), title, 64);
+  EXPECT_STREQ(L"Branded Player", title);
+}
+
+// The password dialog: a wrong password asks again, the right one opens.
+TEST_F(PlayerProgram, PasswordDialogUnlocksThePackage) {
+  const std::wstring player = dir_ + L"\\Sealview.exe";
+  ASSERT_TRUE(CopyFileW(DistPath(L"Sealview.exe").c_str(), player.c_str(), FALSE));
+  RunningPlayer run(player, package_);
+  ASSERT_TRUE(run.started());
+  const int kPasswordEdit = 101, kPrompt = 102;
+  for (const wchar_t* attempt : {L"falsch", L"geheim"}) {
+    HWND dlg = run.Find(L"#32770");
+    ASSERT_NE(nullptr, dlg) << Narrow(attempt);
+    if (wcscmp(attempt, L"geheim") == 0) {
+      wchar_t prompt[128] = {};
+      GetDlgItemTextW(dlg, kPrompt, prompt, 128);
+      EXPECT_NE(nullptr, wcsstr(prompt, L"Wrong password"));
+    }
+    SetDlgItemTextW(dlg, kPasswordEdit, attempt);
+    PostMessageW(dlg, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    // Wait until this dialog is gone before looking for the next one.
+    for (int i = 0; i < 200 && IsWindow(dlg); ++i) Sleep(50);
+  }
+  EXPECT_EQ(2, run.WaitForListCount(2));
+}
+
 }  // namespace

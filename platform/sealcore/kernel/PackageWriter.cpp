@@ -4,8 +4,8 @@
 
 #include <condition_variable>
 #include <cstring>
+#include <algorithm>
 #include <deque>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -83,16 +83,25 @@ class BlockQueue {
       std::lock_guard<std::mutex> lock(m_);
       q_.push_back(b);
     }
-    cv_.notify_one();
+    cv_.notify_all();
   }
-  // Null once aborted.
-  Block* Pop(const std::atomic<bool>& abort) {
+  // The oldest block that `match` accepts, waiting for one; null once aborted.
+  template <typename Match>
+  Block* Pop(const std::atomic<bool>& abort, Match match) {
     std::unique_lock<std::mutex> lock(m_);
-    cv_.wait(lock, [&] { return !q_.empty() || abort.load(); });
-    if (abort.load()) return nullptr;
-    Block* b = q_.front();
-    q_.pop_front();
-    return b;
+    Block* found = nullptr;
+    cv_.wait(lock, [&] {
+      if (abort.load()) return true;
+      auto it = std::find_if(q_.begin(), q_.end(), match);
+      if (it == q_.end()) return false;
+      found = *it;
+      q_.erase(it);
+      return true;
+    });
+    return abort.load() ? nullptr : found;
+  }
+  Block* Pop(const std::atomic<bool>& abort) {
+    return Pop(abort, [](const Block*) { return true; });
   }
   void Wake() {
     { std::lock_guard<std::mutex> lock(m_); }
@@ -103,36 +112,6 @@ class BlockQueue {
   std::mutex m_;
   std::condition_variable cv_;
   std::deque<Block*> q_;
-};
-
-// Encrypted blocks, handed to the writer in package order.
-class OrderedBlocks {
- public:
-  void Put(Block* b) {
-    {
-      std::lock_guard<std::mutex> lock(m_);
-      done_.emplace(b->sequence, b);
-    }
-    cv_.notify_all();
-  }
-  Block* Take(uint64_t sequence, const std::atomic<bool>& abort) {
-    std::unique_lock<std::mutex> lock(m_);
-    cv_.wait(lock, [&] { return done_.count(sequence) != 0 || abort.load(); });
-    if (abort.load()) return nullptr;
-    auto it = done_.find(sequence);
-    Block* b = it->second;
-    done_.erase(it);
-    return b;
-  }
-  void Wake() {
-    { std::lock_guard<std::mutex> lock(m_); }
-    cv_.notify_all();
-  }
-
- private:
-  std::mutex m_;
-  std::condition_variable cv_;
-  std::map<uint64_t, Block*> done_;
 };
 
 struct Plan {
@@ -210,7 +189,7 @@ void EncryptBlock(Block& b, const Plan& plan, const format::Header& header, cryp
 
 // An encryption thread: takes read blocks in any order, hands them on encrypted.
 void EncryptBlocks(const Plan& plan, const format::Header& header, const uint8_t* key, BlockQueue& readBlocks,
-                   OrderedBlocks& encrypted, const std::atomic<bool>& abort) {
+                   BlockQueue& encrypted, const std::atomic<bool>& abort) {
   crypto::AesGcm cipher;
   const bool ready = cipher.Init(key);
   while (Block* b = readBlocks.Pop(abort)) {
@@ -221,7 +200,7 @@ void EncryptBlocks(const Plan& plan, const format::Header& header, const uint8_t
         b->error = SEALCORE_E_CRYPTO;
       }
     }
-    encrypted.Put(b);
+    encrypted.Push(b);
   }
 }
 
@@ -328,7 +307,7 @@ uint32_t BuildPackage(const std::wstring& target, std::string_view password, con
     // Reader thread -> encryption threads -> this thread, which writes in
     // order, reports progress and watches for a stop.
     BlockQueue freeBlocks, readBlocks;
-    OrderedBlocks encrypted;
+    BlockQueue encrypted;  // handed to the writer in package order
     std::atomic<bool> abort{false};
     for (Block& b : blocks) freeBlocks.Push(&b);
     std::vector<std::thread> threads;
@@ -346,7 +325,7 @@ uint32_t BuildPackage(const std::wstring& target, std::string_view password, con
         result = SEALCORE_E_STOPPED;
         break;
       }
-      Block* b = encrypted.Take(sequence, abort);
+      Block* b = encrypted.Pop(abort, [sequence](const Block* e) { return e->sequence == sequence; });
       if (!b) break;
       if (b->error != SEALCORE_OK) {
         result = b->error;

@@ -7,20 +7,17 @@
 
 #include <string>
 
-#include "Helpers.h"
+#include "TestPaths.h"
 
 namespace testsupport {
 
-inline std::wstring WinPath(const char* text) {
-  std::wstring path = Utf8ToWide(text);
-  for (auto& c : path) {
-    if (c == L'/') c = L'\\';
-  }
-  return IncludeTrailingBackslash(path);
-}
 
 inline std::wstring Dist() { return WinPath(SF_DIST_DIR); }
+#ifdef SF_FAKE_DIR
 inline std::wstring Fakes() { return WinPath(SF_FAKE_DIR); }
+#else
+inline std::wstring Fakes() { return std::wstring(); }
+#endif
 
 struct ProgramFolder {
   std::wstring folder;      // with trailing backslash

@@ -1,0 +1,85 @@
+// Native fuzz target for the package layout rules: header, decrypted table
+// and the branded player record, whatever bytes they are given. The first
+// byte picks the target; checksums are fixed up so the parsers' inner rules
+// are reached, and the table gets its fixed-size record in front.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "PackageFormat.h"
+#include "PlayerRecordFile.h"
+
+using namespace sealcore::format;
+
+namespace {
+
+void PutCrc(std::vector<uint8_t>& b, size_t at) {
+  const uint32_t crc = Crc32(b.data(), at);
+  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(crc >> (8 * i));
+}
+
+void FuzzHeader(std::vector<uint8_t> b, bool fixCrc) {
+  if (fixCrc && b.size() >= kHeaderSize) {
+    std::memcpy(b.data(), kMagic, sizeof(kMagic));
+    PutCrc(b, kHeaderSize - 4);
+  }
+  Header h;
+  if (ParseHeader(b.data(), b.size(), h) == HeaderStatus::Ok) {
+    // A header that parses serialises back to the same bytes.
+    const auto again = SerializeHeader(h);
+    if (std::memcmp(again.data(), b.data(), kHeaderSize) != 0) __builtin_trap();
+  }
+}
+
+void FuzzTable(const uint8_t* data, size_t size) {
+  std::vector<uint8_t> b(sizeof(VIDEO_PLAYER_CONFIG), 0);
+  b.insert(b.end(), data, data + size);
+  VIDEO_PLAYER_CONFIG config;
+  std::vector<FileEntry> files;
+  if (!ParseTable(b.data(), b.size(), config, files)) return;
+  const auto again = SerializeTable(config, files);
+  if (again != b) __builtin_trap();
+  uint64_t total = 0;
+  if (auto layout = ComputeLayout(files, 20000, kMinChunkSize, &total)) {
+    uint64_t offset = kHeaderSize + 20000;
+    for (size_t i = 0; i < files.size(); ++i) {
+      const auto& l = (*layout)[i];
+      if (l.offset != offset || l.chunkCount == 0) __builtin_trap();
+      offset += l.storedSize;
+      const uint64_t last = ChunkPlainSize(files[i].size, kMinChunkSize, l.chunkCount - 1);
+      if ((l.chunkCount - 1) * kMinChunkSize + last != files[i].size) __builtin_trap();
+    }
+    if (offset != total) __builtin_trap();
+  }
+}
+
+void FuzzPlayerRecord(std::vector<uint8_t> b) {
+  if (b.size() == kPlayerRecordFileSize) PutCrc(b, kPlayerRecordFileSize - 4);
+  if (auto r = ParsePlayerRecord(b.data(), b.size())) {
+    if (r->szTitle[1023] != 0 || r->szHomePageUrl[1023] != 0 || r->szWindowIcon[1023] != 0 ||
+        r->szBgImg[1023] != 0) {
+      __builtin_trap();
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1) return 0;
+  const uint8_t mode = data[0] % 4;
+  std::vector<uint8_t> rest(data + 1, data + size);
+  switch (mode) {
+    case 0: FuzzHeader(rest, true); break;
+    case 1: FuzzHeader(rest, false); break;
+    case 2: FuzzTable(data + 1, size - 1); break;
+    case 3:
+      // Sized to a record file, so the fixed-up checksum can be reached.
+      rest.resize(kPlayerRecordFileSize, 0);
+      if (size > 9) std::memcpy(rest.data(), kPlayerRecordMagic, 8);
+      FuzzPlayerRecord(rest);
+      break;
+  }
+  return 0;
+}

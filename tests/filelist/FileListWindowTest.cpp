@@ -1,0 +1,263 @@
+// The file list in the real main window: rows through the worker's row call,
+// moving, removing, clearing and sorting with the path list and the totals
+// in step; adding through the open dialog, a folder and a real drop; the
+// double click that opens a document in the PDF viewer.
+#include "MainWindowRun.h"
+
+#include "Helpers.h"
+
+namespace {
+
+using namespace filelist_test;
+using vcl::ModalAnswer;
+using vcl::ModalKind;
+using vcl::ModalScript;
+
+std::vector<std::wstring> Captions() {
+  std::vector<std::wstring> out;
+  for (int i = 0; i < frmMain->lvFiles->Items->Count; ++i) out.push_back(frmMain->lvFiles->Items->Item(i)->Caption);
+  return out;
+}
+
+void Select(int index) {
+  frmMain->lvFiles->ItemIndex = index;
+  frmMain->lvFilesMouseDown(frmMain->lvFiles, vcl::mbLeft, 0, 0, 0);
+}
+
+TEST(FileListWindow, MoveRemoveAndClearKeepPathsAndTotalsInStep) {
+  MainWindowRun run(L"fl_rows");
+  const std::wstring a = run.AddRow(L"a.mp4", 3000, 0, 65'500'000, 640, 480);
+  const std::wstring b = run.AddRow(L"b.jpg", 2000, 1, 0, 800, 600);
+  const std::wstring c = run.AddRow(L"c.pdf", 1000, 2);
+  frmMain->FinishAdding();
+  EXPECT_EQ(frmMain->m_nTotalSize, 6000);
+  EXPECT_EQ(frmMain->m_nTotalTime, 65);
+  EXPECT_EQ(RowPaths(), KeptPaths());
+  EXPECT_EQ(frmMain->lvFiles->Items->Item(0)->SubItems->Strings(1), L"00:01:05");
+  EXPECT_EQ(frmMain->lvFiles->Items->Item(1)->SubItems->Strings(1), L"--");
+  EXPECT_EQ(frmMain->lvFiles->Items->Item(1)->SubItems->Strings(2), L"800 x 600");
+  EXPECT_EQ(frmMain->lvFiles->Items->Item(2)->SubItems->Strings(3), L"2");
+  EXPECT_FALSE(frmMain->lblFileTip->Caption.Get().empty());
+  EXPECT_TRUE(frmMain->btnNext->Enabled);
+  EXPECT_TRUE(frmMain->btClearFile->Enabled);
+  EXPECT_EQ(frmMain->edProjectID->Text.Get(), L"PID-a");
+
+  // Moving: the first row cannot go up; a moved row stays selected.
+  Select(0);
+  EXPECT_FALSE(frmMain->btnMoveUp->Enabled);
+  EXPECT_TRUE(frmMain->btnMoveDown->Enabled);
+  frmMain->btnMoveUpClick(frmMain->btnMoveUp);
+  EXPECT_EQ(Captions(), (std::vector<std::wstring>{L"a.mp4", L"b.jpg", L"c.pdf"}));
+  frmMain->btnMoveUpClick(frmMain->btnMoveDown);
+  EXPECT_EQ(Captions(), (std::vector<std::wstring>{L"b.jpg", L"a.mp4", L"c.pdf"}));
+  EXPECT_EQ(frmMain->lvFiles->ItemIndex, 1);
+  EXPECT_EQ(RowPaths(), KeptPaths());
+  Select(2);
+  frmMain->btnMoveUpClick(frmMain->btnMoveDown);  // the last row cannot go down
+  EXPECT_EQ(Captions(), (std::vector<std::wstring>{L"b.jpg", L"a.mp4", L"c.pdf"}));
+
+  // Removing takes back what was counted when the row was added, also when
+  // the file grew or is gone since.
+  WriteFile(a, 9000);
+  DeleteFileW(c.c_str());
+  Select(1);
+  EXPECT_TRUE(frmMain->btReomveFile->Enabled);
+  frmMain->btReomveFileClick(frmMain->btReomveFile);
+  EXPECT_EQ(frmMain->m_nTotalSize, 3000);
+  EXPECT_EQ(frmMain->m_nTotalTime, 0);
+  EXPECT_FALSE(frmMain->btReomveFile->Enabled);
+  Select(1);
+  frmMain->btReomveFileClick(frmMain->btReomveFile);
+  EXPECT_EQ(frmMain->m_nTotalSize, 2000);
+  EXPECT_EQ(RowPaths(), (std::vector<std::wstring>{b}));
+  EXPECT_EQ(RowPaths(), KeptPaths());
+  Select(0);
+  frmMain->btReomveFileClick(frmMain->btReomveFile);
+  EXPECT_EQ(frmMain->m_nTotalSize, 0);
+  EXPECT_TRUE(KeptPaths().empty());
+  EXPECT_TRUE(frmMain->lblFileTip->Caption.Get().empty());
+  EXPECT_FALSE(frmMain->btnNext->Enabled);
+  EXPECT_FALSE(frmMain->btClearFile->Enabled);
+
+  // Clearing empties a filled-in identifier and keeps a typed one.
+  run.AddRow(L"d.mp4", 10);
+  frmMain->FinishAdding();
+  EXPECT_EQ(frmMain->edProjectID->Text.Get(), L"PID-a");  // not empty: stays
+  frmMain->btClearFileClick(frmMain->btClearFile);
+  EXPECT_TRUE(frmMain->edProjectID->Text.Get().empty());
+  EXPECT_EQ(frmMain->m_nTotalSize, 0);
+  run.AddRow(L"e.mp4", 10);
+  frmMain->FinishAdding();
+  EXPECT_EQ(frmMain->edProjectID->Text.Get(), L"PID-e");
+  wchar_t key = L'x';
+  frmMain->edProjectIDKeyPress(frmMain->edProjectID, key);
+  frmMain->btClearFileClick(frmMain->btClearFile);
+  EXPECT_EQ(frmMain->edProjectID->Text.Get(), L"PID-e");
+  EXPECT_FALSE(frmMain->btnNext->Enabled);
+  EXPECT_EQ(frmMain->lvFiles->Items->Count, 0);
+}
+
+TEST(FileListWindow, SortingFlipsOneDirectionForAllColumns) {
+  MainWindowRun run(L"fl_sort");
+  run.AddRow(L"b.mp4", 2048, 0, 5'000'000);
+  run.AddRow(L"A.mp4", 512);
+  run.AddRow(L"c.mp4", 1000 * 1024);
+  run.AddRow(L"d.mp4", 999 * 1024);
+  EXPECT_EQ(g_sortDirection, -1);
+  frmMain->lvFilesColumnClick(frmMain->lvFiles, frmMain->lvFiles->Columns->Items(1));
+  EXPECT_EQ(Captions(), (std::vector<std::wstring>{L"A.mp4", L"b.mp4", L"d.mp4", L"c.mp4"}));
+  EXPECT_EQ(g_sortDirection, 0);
+  EXPECT_EQ(RowPaths(), KeptPaths());
+  // The next click on another column sorts descending.
+  frmMain->lvFilesColumnClick(frmMain->lvFiles, frmMain->lvFiles->Columns->Items(0));
+  EXPECT_EQ(Captions(), (std::vector<std::wstring>{L"d.mp4", L"c.mp4", L"b.mp4", L"A.mp4"}));
+  EXPECT_EQ(RowPaths(), KeptPaths());
+  // "--" sorts before every duration.
+  frmMain->lvFilesColumnClick(frmMain->lvFiles, frmMain->lvFiles->Columns->Items(2));
+  EXPECT_EQ(Captions().back(), L"b.mp4");
+  EXPECT_EQ(Captions().front(), L"d.mp4");  // equal keys keep their order
+  EXPECT_EQ(RowPaths(), KeptPaths());
+}
+
+// A drop as the shell makes it: a DROPFILES block with wide names.
+HGLOBAL MakeDrop(const std::vector<std::wstring>& names) {
+  size_t chars = 1;
+  for (const auto& n : names) chars += n.size() + 1;
+  HGLOBAL memory = GlobalAlloc(GHND, sizeof(DROPFILES) + chars * sizeof(wchar_t));
+  auto* drop = static_cast<DROPFILES*>(GlobalLock(memory));
+  drop->pFiles = sizeof(DROPFILES);
+  drop->fWide = TRUE;
+  auto* text = reinterpret_cast<wchar_t*>(drop + 1);
+  for (const auto& n : names) {
+    std::copy(n.begin(), n.end(), text);
+    text += n.size() + 1;
+  }
+  GlobalUnlock(memory);
+  return memory;
+}
+
+TEST(FileListWindow, DroppedFilesAndFoldersReachTheAddDialog) {
+  MainWindowRun run(L"fl_drop");
+  const std::wstring f = run.files();
+  SHCreateDirectoryExW(nullptr, (f + L"folder\\inner").c_str(), nullptr);
+  SHCreateDirectoryExW(nullptr, (f + L"empty\\inner").c_str(), nullptr);
+  WriteFile(f + L"clip.mp4", 5);
+  WriteFile(f + L"notes.do", 5);
+  WriteFile(f + L"noext", 5);
+  WriteFile(f + L"folder\\inner\\hidden.JPG", 5);
+  SetFileAttributesW((f + L"folder\\inner\\hidden.JPG").c_str(), FILE_ATTRIBUTE_HIDDEN);
+  WriteFile(f + L"folder\\skip.m", 5);
+  // A name longer than 254 characters is read whole.
+  std::wstring longName = f + std::wstring(252 - f.size(), L'n') + L".pdf";
+  ASSERT_GT(longName.size(), 254u);
+  ASSERT_LT(longName.size(), static_cast<size_t>(MAX_PATH));
+  WriteFile(longName, 5);
+  const std::wstring cut = longName.substr(0, 254);
+  WriteFile(cut, 5);  // the name a cut read would find instead
+
+  frmAddFile->OnShow = [](vcl::TObject*) {};  // stands for the worker's dialog
+  ModalScript::Begin();
+  ModalScript::Push(ModalAnswer{ModalKind::Form, 1, {}, 0});
+  frmMain->btnBack->Enabled = true;
+  PostMessageW(frmMain->lvFiles->Handle, WM_DROPFILES,
+               reinterpret_cast<WPARAM>(MakeDrop({f + L"clip.mp4", f + L"notes.do", f + L"noext", f + L"folder",
+                                                  f + L"missing.mp4", longName})),
+               0);
+  Pump([] { return !ModalScript::Asked().empty(); }, 3000);
+  ASSERT_EQ(ModalScript::Asked().size(), 1u);
+  EXPECT_EQ(ModalScript::Asked()[0].kind, ModalKind::Form);
+  EXPECT_EQ(ModalScript::Asked()[0].caption, L"frmAddFile");
+  EXPECT_EQ(frmMain->m_straryFileDlg->ToVector(),
+            (std::vector<std::wstring>{f + L"clip.mp4", f + L"folder\\inner\\hidden.JPG", longName}));
+  EXPECT_FALSE(frmMain->btnBack->Enabled);
+  EXPECT_FALSE(frmMain->btnNext->Enabled);
+  ModalScript::End();
+
+  // A folder without files, or files that fail the filter, start no add.
+  frmMain->m_straryFileDlg->Clear();
+  ModalScript::Begin();
+  PostMessageW(frmMain->lvFiles->Handle, WM_DROPFILES,
+               reinterpret_cast<WPARAM>(MakeDrop({f + L"empty", f + L"noext"})), 0);
+  Settle(300);
+  EXPECT_TRUE(ModalScript::Asked().empty());
+  EXPECT_EQ(frmMain->m_straryFileDlg->Count(), 0);
+  SetFileAttributesW((f + L"folder\\inner\\hidden.JPG").c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+TEST(FileListWindow, OpenDialogAndFolderAddRows) {
+  MainWindowRun run(L"fl_dialogs");
+  const std::wstring f = run.files();
+  WriteFile(f + L"one.mp4", 100);
+  WriteFile(f + L"two.png", 50);
+  SHCreateDirectoryExW(nullptr, (f + L"dir\\sub").c_str(), nullptr);
+  WriteFile(f + L"dir\\sub\\three.pdf", 20);
+  WriteFile(f + L"dir\\skip.exe", 20);
+
+  ModalScript::Begin();
+  ModalScript::Push(ModalAnswer{ModalKind::OpenDialog, 1, {f + L"one.mp4", f + L"two.png"}, 0});
+  frmMain->btAddFileClick(frmMain->btAddFile);
+  ASSERT_EQ(ModalScript::Asked().size(), 1u);
+  const vcl::ModalRecord asked = ModalScript::Asked()[0];
+  EXPECT_EQ(asked.filter, frmMain->MainText(L"P2_8"));
+  EXPECT_TRUE(asked.flags & vcl::ofAllowMultiSelect);
+  EXPECT_TRUE(asked.flags & vcl::ofFileMustExist);
+  EXPECT_EQ(Captions(), (std::vector<std::wstring>{L"one.mp4", L"two.png"}));
+  EXPECT_EQ(frmMain->lvFiles->Items->Item(1)->SubItems->Strings(3), L"1");
+  EXPECT_EQ(frmMain->m_nTotalSize, 150);
+  EXPECT_EQ(frmMain->m_straryFileDlg->Count(), 0);
+  EXPECT_TRUE(frmMain->btnNext->Enabled);
+  EXPECT_EQ(frmMain->edProjectID->Text.Get(), L"PID-one");
+
+  ModalScript::Push(ModalAnswer{ModalKind::FolderDialog, 1, {f + L"dir"}, 0});
+  frmMain->btAddFolderClick(frmMain->btAddFolder);
+  EXPECT_EQ(Captions(), (std::vector<std::wstring>{L"one.mp4", L"two.png", L"three.pdf"}));
+  EXPECT_EQ(RowPaths(), KeptPaths());
+  // The same files again add nothing.
+  ModalScript::Push(ModalAnswer{ModalKind::OpenDialog, 1, {f + L"one.mp4"}, 0});
+  frmMain->btAddFileClick(frmMain->btAddFile);
+  EXPECT_EQ(frmMain->lvFiles->Items->Count, 3);
+  // Cancel adds nothing.
+  frmMain->btAddFileClick(frmMain->btAddFile);
+  EXPECT_EQ(frmMain->lvFiles->Items->Count, 3);
+}
+
+TEST(FileListWindow, DoubleClickOpensPreviewsAndTheViewer) {
+  MainWindowRun run(L"fl_open", [](const testsupport::ProgramFolder& p) {
+    testsupport::Copy(testsupport::Dist() + L"Pagelook.exe", p.folder + L"Pagelook.exe");
+  });
+  const std::wstring pdf = run.AddRow(L"doc.pdf", 100, 2);
+  const std::wstring clip = run.AddRow(L"clip.mp4", 100, 0);
+  run.AddRow(L"odd.xyz", 100, -1);
+
+  Select(0);
+  frmMain->lvFilesDblClick(frmMain->lvFiles);
+  ASSERT_NE(frmMain->m_hPlayPDFProcess, nullptr);
+  HANDLE first = nullptr;
+  DuplicateHandle(GetCurrentProcess(), frmMain->m_hPlayPDFProcess, GetCurrentProcess(), &first, 0, FALSE,
+                  DUPLICATE_SAME_ACCESS);
+  EXPECT_EQ(WaitForSingleObject(first, 300), static_cast<DWORD>(WAIT_TIMEOUT));  // it runs until ended
+  // A second open ends the first viewer.
+  frmMain->lvFilesDblClick(frmMain->lvFiles);
+  EXPECT_EQ(WaitForSingleObject(first, 3000), WAIT_OBJECT_0);
+  DWORD code = 1;
+  GetExitCodeProcess(first, &code);
+  EXPECT_EQ(code, 0u);
+  CloseHandle(first);
+  EXPECT_NE(frmMain->m_hPlayPDFProcess, nullptr);
+
+  ModalScript::Begin();
+  Select(1);
+  frmMain->lvFilesDblClick(frmMain->lvFiles);  // the preview window is not built yet
+  EXPECT_TRUE(ModalScript::Asked().empty());
+  auto* content = new vcl::TLabel(frmPlayer);
+  content->Parent = frmPlayer;
+  frmMain->lvFilesDblClick(frmMain->lvFiles);
+  ASSERT_EQ(ModalScript::Asked().size(), 1u);
+  EXPECT_EQ(ModalScript::Asked()[0].caption, L"frmPlayer");
+  EXPECT_EQ(frmPlayer->m_strPlayFile, clip);
+  Select(2);
+  frmMain->lvFilesDblClick(frmMain->lvFiles);  // no preview kind: nothing
+  EXPECT_EQ(ModalScript::Asked().size(), 1u);
+}
+
+}  // namespace

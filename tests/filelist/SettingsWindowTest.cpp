@@ -1,0 +1,249 @@
+// The encryption and play settings pages and the settings file in the real
+// main window: placement, font size and placeholder rules; the file's round
+// trip with the protected password, a legacy password, the suppression while
+// loading and the defaults without a file.
+#include "MainWindowRun.h"
+
+#include "IniFiles.h"
+#include "SettingsRules.h"
+
+namespace {
+
+using namespace filelist_test;
+
+std::wstring Stored(const wchar_t* section, const wchar_t* key) {
+  return ReadIniString(TfrmMain::SettingsFilePath(), section, key, L"missing");
+}
+
+TEST(SettingsWindow, PlacementFontSizeHomePageAndPlaceholderRules) {
+  MainWindowRun run(L"set_rules");
+  // Without a settings file the floating placement is not chosen yet.
+  frmMain->rdLogoFixPos->Checked = true;
+  EXPECT_TRUE(frmMain->edLogoTop->Enabled);
+  EXPECT_TRUE(frmMain->cmbFixCorner->Enabled);
+  EXPECT_FALSE(frmMain->edLogoAutoFreq->Enabled);
+  EXPECT_FALSE(frmMain->btnLogoAutoFreq_Up->Enabled);
+  frmMain->rdLogoAllScreen->Checked = true;
+  EXPECT_FALSE(frmMain->edLogoLeft->Enabled);
+  EXPECT_FALSE(frmMain->cmbFixCorner->Enabled);
+  EXPECT_FALSE(frmMain->btnLogoLeft_Down->Enabled);
+  EXPECT_TRUE(frmMain->edLogoAutoFreq->Enabled);
+
+  // Font size: kept within 1 to 100; the sample follows.
+  const struct {
+    const wchar_t* typed;
+    const wchar_t* text;
+    int sampleHeight;
+  } sizes[] = {{L"150", L"100", -100}, {L"0", L"1", -1}, {L"37", L"37", -37}, {L"", L"", -37}, {L"2.5", L"2.5", -37}};
+  for (const auto& c : sizes) {
+    frmMain->edLogoFontSize->Text = std::wstring(c.typed);
+    EXPECT_EQ(frmMain->edLogoFontSize->Text.Get(), c.text);
+    EXPECT_EQ(frmMain->PlWatermarkSample->Font->Height, c.sampleHeight) << WideToUtf8(c.typed);
+  }
+  frmMain->edLogoFontSize->Text = std::wstring(L"100");
+  frmMain->btnLogoFontSize_Up->Click();
+  EXPECT_EQ(frmMain->edLogoFontSize->Text.Get(), L"100");
+  frmMain->edLogoTop->Text = std::wstring(L"0");
+  frmMain->btnLogoTop_Down->Click();
+  EXPECT_EQ(frmMain->edLogoTop->Text.Get(), L"0");
+  frmMain->edLogoAutoFreq->Text = std::wstring(L"1");
+  frmMain->btnLogoAutoFreq_Down->Click();
+  EXPECT_EQ(frmMain->edLogoAutoFreq->Text.Get(), L"1");
+  frmMain->btnLogoAutoFreq_Up->Click();
+  EXPECT_EQ(frmMain->edLogoAutoFreq->Text.Get(), L"2");
+
+  // The package-file result turns the home page off.
+  frmMain->chkSetHomePage->Checked = true;
+  frmMain->cbVlp->Checked = true;
+  EXPECT_FALSE(frmMain->chkSetHomePage->Enabled);
+  EXPECT_FALSE(frmMain->lblSetHomePage->Enabled);
+  EXPECT_FALSE(frmMain->edHomePage->Enabled);
+  frmMain->lblSetHomePageClick(frmMain->lblSetHomePage);
+  EXPECT_TRUE(frmMain->chkSetHomePage->Checked);
+  frmMain->lbVlpClick(frmMain->lbVlp);
+  EXPECT_FALSE(frmMain->cbVlp->Checked);
+  EXPECT_TRUE(frmMain->edHomePage->Enabled);
+  frmMain->chkSetHomePage->Checked = false;
+  frmMain->cbVlp->Checked = true;
+  frmMain->cbVlp->Checked = false;
+  EXPECT_TRUE(frmMain->chkSetHomePage->Enabled);
+  EXPECT_FALSE(frmMain->edHomePage->Enabled);
+
+  // Placeholders: grey while the hint shows, cleared on enter, back on exit.
+  vcl::TEdit* start = frmMain->edStartPlayUrl;
+  EXPECT_EQ(start->Text.Get(), start->Hint);
+  EXPECT_EQ(start->Hint, frmMain->MainText(L"edStartPlayUrl"));
+  EXPECT_EQ(start->Font->Color, vcl::clGray);
+  EXPECT_EQ(TfrmMain::PlaceholderValue(start), L"");
+  frmMain->edVerifyTitleEnter(start);
+  EXPECT_EQ(start->Text.Get(), L"");
+  start->Text = std::wstring(L"https://example.org/start");
+  EXPECT_EQ(start->Font->Color, vcl::clBlack);
+  EXPECT_EQ(TfrmMain::PlaceholderValue(start), L"https://example.org/start");
+  start->Text = std::wstring(L"   ");
+  frmMain->edVerifyTitleExit(start);
+  EXPECT_EQ(start->Text.Get(), start->Hint);
+  EXPECT_EQ(start->Font->Color, vcl::clGray);
+  frmMain->cbStartPlayUrl->Checked = true;
+  EXPECT_TRUE(start->Enabled);
+  frmMain->lbStartPlayUrlClick(frmMain->lbStartPlayUrl);
+  EXPECT_FALSE(frmMain->cbStartPlayUrl->Checked);
+  EXPECT_FALSE(start->Enabled);
+
+  // A change of language brings the placeholder in the new language; a
+  // typed address stays.
+  start->Text = std::wstring(L"https://example.org/typed");
+  for (int i = 0; i < frmMain->popMenuLanguage->Items->GetCount(); ++i) {
+    vcl::TMenuItem* item = frmMain->popMenuLanguage->Items->Items(i);
+    if (item->Hint == L"Sealforge_Chinese.ini") frmMain->LanguageMenuItemClick(item);
+  }
+  ASSERT_EQ(frmMain->m_strSelectedLang, L"Sealforge_Chinese.ini");
+  EXPECT_EQ(start->Text.Get(), L"https://example.org/typed");
+  EXPECT_EQ(frmMain->edEndPlayUrl->Hint, frmMain->MainText(L"edEndPlayUrl"));
+  EXPECT_EQ(frmMain->edEndPlayUrl->Text.Get(), frmMain->edEndPlayUrl->Hint);
+  EXPECT_EQ(frmMain->tbPlaySet->Tabs->Strings(1), frmMain->MainText(L"btnADSet"));
+  EXPECT_EQ(frmMain->btnMoveUp->Caption.Get(), frmMain->MainText(L"btnMoveUp"));
+
+  // The colour dialog: Cancel changes nothing, OK sets field and sample.
+  vcl::ModalScript::Begin();
+  const vcl::TColor before = frmMain->lbDemoClr->Color;
+  frmMain->lbDemoClrClick(frmMain->lbDemoClr);
+  EXPECT_EQ(frmMain->lbDemoClr->Color, before);
+  vcl::ModalScript::Push(vcl::ModalAnswer{vcl::ModalKind::ColorDialog, 1, {}, 0x00FF00});
+  frmMain->lbDemoClrClick(frmMain->lbDemoClr);
+  EXPECT_EQ(frmMain->lbDemoClr->Color, static_cast<vcl::TColor>(0x00FF00));
+  EXPECT_EQ(frmMain->PlWatermarkSample->Font->Color, static_cast<vcl::TColor>(0x00FF00));
+  EXPECT_EQ(vcl::ModalScript::Asked()[0].color, static_cast<uint32_t>(before));
+}
+
+TEST(SettingsWindow, DefaultsWithoutAFileAndWrittenOnChange) {
+  MainWindowRun run(L"set_defaults");
+  EXPECT_EQ(g_loadingSettings, 0);
+  EXPECT_FALSE(FileExists(TfrmMain::SettingsFilePath()));
+  EXPECT_EQ(frmMain->edOutput->Text.Get(), IncludeTrailingBackslash(GetDocumentsFolder()));
+  EXPECT_EQ(g_savePath, frmMain->edOutput->Text.Get());
+  EXPECT_EQ(frmMain->edHomePage->Text.Get(), frmMain->Text(L"Product", L"ProductHomePage"));
+  EXPECT_TRUE(frmMain->chkSetHomePage->Checked);
+  EXPECT_TRUE(frmMain->rdSamePw->Checked);
+  EXPECT_TRUE(frmMain->rdAspectOrg->Checked);
+
+  // Changes while the settings load write nothing.
+  g_loadingSettings = -1;
+  frmMain->cbVlp->Checked = true;
+  frmMain->rdNoPw->Checked = true;
+  EXPECT_FALSE(FileExists(TfrmMain::SettingsFilePath()));
+  g_loadingSettings = 0;
+  frmMain->rdAspect169->Checked = true;
+  EXPECT_TRUE(FileExists(TfrmMain::SettingsFilePath()));
+  EXPECT_EQ(Stored(L"PlayConfig", L"PlayAspect"), L"2");
+  EXPECT_EQ(Stored(L"EncryptSet", L"EncryptMode"), L"4");
+  EXPECT_EQ(Stored(L"ADSet", L"edStartPlayUrl"), L"");  // the placeholder is written as empty
+}
+
+TEST(SettingsWindow, EverySettingSurvivesARoundTrip) {
+  MainWindowRun run(L"set_roundtrip");
+  frmMain->cbVlp->Checked = true;
+  frmMain->edPw1->Text = std::wstring(L"S3cret pw");
+  frmMain->rdNoPw->Checked = true;
+  frmMain->rdAspectSize->Checked = true;
+  frmMain->cbFullScreen->Checked = true;
+  frmMain->rdLogoFixPos->Checked = true;
+  frmMain->cmbFixCorner->ItemIndex = 2;
+  frmMain->edLogoTop->Text = std::wstring(L"33");
+  frmMain->edLogoLeft->Text = std::wstring(L"44");
+  frmMain->edLogoAutoFreq->Text = std::wstring(L"55");
+  frmMain->edLogoFontSize->Text = std::wstring(L"66");
+  frmMain->lbDemoClr->Color = static_cast<vcl::TColor>(0x123456);
+  frmMain->edHomePage->Text = std::wstring(L"  https://example.org/home  ");
+  frmMain->cbEndPlayUrl->Checked = true;
+  frmMain->edEndPlayUrl->Text = std::wstring(L"https://example.org/end");
+  g_openPath = L"C:\\open\\";
+  g_savePath = L"C:\\save\\";
+  frmMain->SaveUserConfig();
+
+  EXPECT_NE(Stored(L"EncryptSet", L"edPw"), L"S3cret pw");
+  EXPECT_EQ(UnprotectPassword(Stored(L"EncryptSet", L"edPw")), L"S3cret pw");
+  EXPECT_EQ(Stored(L"PlayConfig", L"PlayerHomePage"), L"https://example.org/home");
+  EXPECT_EQ(Stored(L"PlayConfig", L"lbDemoClr"), std::to_wstring(0x123456));
+  EXPECT_EQ(Stored(L"ADSet", L"edStartPlayUrl"), L"");
+
+  // Everything changed back (without saving), then read again.
+  g_loadingSettings = -1;
+  frmMain->cbVlp->Checked = false;
+  frmMain->edPw1->Text = std::wstring();
+  frmMain->rdSamePw->Checked = true;
+  frmMain->rdAspectOrg->Checked = true;
+  frmMain->cbFullScreen->Checked = false;
+  frmMain->rdLogoAutoPos->Checked = true;
+  frmMain->cmbFixCorner->ItemIndex = 0;
+  for (TMySpinEdit* e : {frmMain->edLogoTop, frmMain->edLogoLeft, frmMain->edLogoAutoFreq, frmMain->edLogoFontSize})
+    e->Text = std::wstring(L"7");
+  frmMain->edEndPlayUrl->Text = frmMain->edEndPlayUrl->Hint;
+  frmMain->cbEndPlayUrl->Checked = false;
+  g_openPath.clear();
+  frmMain->GetUserConfig();
+
+  EXPECT_EQ(g_loadingSettings, 0);
+  EXPECT_TRUE(frmMain->cbVlp->Checked);
+  EXPECT_EQ(frmMain->edPw1->Text.Get(), L"S3cret pw");
+  EXPECT_TRUE(frmMain->rdNoPw->Checked);
+  EXPECT_TRUE(frmMain->lbPlayerConfigHit->Visible);
+  EXPECT_TRUE(frmMain->rdAspectSize->Checked);
+  EXPECT_TRUE(frmMain->cbFullScreen->Checked);
+  EXPECT_TRUE(frmMain->rdLogoFixPos->Checked);
+  EXPECT_FALSE(frmMain->rdLogoAutoPos->Checked);
+  EXPECT_EQ(frmMain->cmbFixCorner->ItemIndex, 2);
+  EXPECT_EQ(frmMain->lbLogoTop->Caption.Get(), frmMain->MainText(L"lbLogoTop_LeftBottom"));
+  EXPECT_EQ(frmMain->edLogoTop->Text.Get(), L"33");
+  EXPECT_EQ(frmMain->edLogoLeft->Text.Get(), L"44");
+  EXPECT_EQ(frmMain->edLogoAutoFreq->Text.Get(), L"55");
+  EXPECT_EQ(frmMain->edLogoFontSize->Text.Get(), L"66");
+  EXPECT_EQ(frmMain->PlWatermarkSample->Font->Height, -66);
+  EXPECT_EQ(frmMain->lbDemoClr->Color, static_cast<vcl::TColor>(0x123456));
+  EXPECT_EQ(frmMain->PlWatermarkSample->Font->Color, static_cast<vcl::TColor>(0x123456));
+  EXPECT_EQ(frmMain->edHomePage->Text.Get(), L"https://example.org/home");
+  EXPECT_TRUE(frmMain->cbEndPlayUrl->Checked);
+  EXPECT_TRUE(frmMain->edEndPlayUrl->Enabled);
+  EXPECT_EQ(frmMain->edEndPlayUrl->Text.Get(), L"https://example.org/end");
+  EXPECT_EQ(frmMain->edStartPlayUrl->Text.Get(), frmMain->edStartPlayUrl->Hint);
+  EXPECT_EQ(g_openPath, L"C:\\open\\");
+  EXPECT_EQ(frmMain->edOutput->Text.Get(), L"C:\\save\\");
+  EXPECT_EQ(frmMain->cmbOutputType->ItemIndex, 0);
+  EXPECT_TRUE(frmMain->chkSetHomePage->Checked);
+}
+
+// Settings files written by hand: a legacy clear-text password, a foreign
+// protected one, odd numbers, no placement chosen.
+TEST(SettingsWindow, LegacyAndOddValuesStillLoad) {
+  const struct {
+    const wchar_t* storedPw;
+    const wchar_t* loadedPw;
+  } cases[] = {{L"hunter2", L"hunter2"}, {L"this value is longer than twenty-four", L""}};
+  for (const auto& c : cases) {
+    MainWindowRun run(L"set_legacy", [&](const testsupport::ProgramFolder& p) {
+      const std::wstring file = p.ConfigFolder() + L"VideoReelguard.cfg";
+      vcl::TIniFile ini(file);
+      ini.WriteString(L"EncryptSet", L"edPw", c.storedPw);
+      ini.WriteString(L"PlayConfig", L"edLogoFontSize", L"abc");
+      ini.WriteString(L"PlayConfig", L"edLogoTop", L"1.5");
+      ini.WriteString(L"PlayConfig", L"OutputType", L"3");
+      ini.WriteString(L"Common", L"OutputType", L"3");
+    });
+    EXPECT_EQ(g_loadingSettings, 0);
+    EXPECT_EQ(frmMain->edPw1->Text.Get(), c.loadedPw);
+    EXPECT_EQ(frmMain->edLogoFontSize->Text.Get(), L"abc");
+    EXPECT_EQ(frmMain->edLogoTop->Text.Get(), L"1.5");
+    EXPECT_TRUE(frmMain->rdLogoAutoPos->Checked);  // none stored: the floating placement
+    EXPECT_EQ(frmMain->cmbOutputType->ItemIndex, 0);
+    frmMain->SaveUserConfig();
+    const std::wstring stored = Stored(L"EncryptSet", L"edPw");
+    if (*c.loadedPw) {
+      EXPECT_NE(stored, c.storedPw);
+      EXPECT_EQ(UnprotectPassword(stored), c.loadedPw);
+    } else {
+      EXPECT_EQ(stored, L"");
+    }
+  }
+}
+
+}  // namespace
