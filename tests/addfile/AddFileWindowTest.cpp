@@ -17,19 +17,14 @@
 #include "MainForm.h"
 #include "StartForms.h"
 #include "TestProgramFolder.h"
+#include "../filelist/MainWindowRun.h"
 
 namespace {
 
 using testsupport::MakeProgramFolder;
 
-void PumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
-  const DWORD start = GetTickCount();
-  while (!done() && GetTickCount() - start < timeoutMs) {
-    vcl::Application->ProcessMessages();
-    Sleep(5);
-  }
-  vcl::Application->ProcessMessages();
-}
+// Runs the main thread's messages until `done` or the time is up.
+const auto PumpUntil = filelist_test::Pump;
 
 std::wstring Widen(const char* text) { return Utf8ToWide(text); }
 
