@@ -75,6 +75,7 @@ int wmain(int argc, wchar_t** argv) {
 
   LARGE_INTEGER frequency;
   QueryPerformanceFrequency(&frequency);
+  // SF_BENCH_PARTS=1: the steps of one file timed on their own first.
   if (GetEnvironmentVariableW(L"SF_BENCH_PARTS", nullptr, 0) > 0) {
     auto time = [&](const char* what, const std::function<void(const std::wstring&)>& step) {
       const int64_t start = Now();
@@ -106,37 +107,12 @@ int wmain(int argc, wchar_t** argv) {
       std::printf("empty synchronized call: %.3f ms\n", (Now() - start) * 1000.0 / frequency.QuadPart / 100);
       thread.WaitFor();
     }
-    time("row", [&](const std::wstring& f) {
-      TfrmMain::TAddFileRow row;
-      row.sourcePath = row.listedPath = f;
-      frmMain->AddFileRow(row);
-    });
-    time("list item", [&](const std::wstring& f) { frmMain->lvFiles->Items->Add()->Caption = f; });
-    if (GetEnvironmentVariableW(L"SF_BENCH_NOIMAGES", nullptr, 0) > 0) frmMain->lvFiles->SmallImages = nullptr;
-    if (GetEnvironmentVariableW(L"SF_BENCH_HIDE", nullptr, 0) > 0) frmMain->lvFiles->Visible = false;
-    time("list item 2", [&](const std::wstring& f) { frmMain->lvFiles->Items->Add()->Caption = f; });
-    {
-      auto* form = vcl::Create<vcl::TForm>(vcl::Application);
-      form->SetBounds(0, 0, 700, 500);
-      auto* view = new vcl::TListView(form);
-      view->SetBounds(10, 10, 600, 400);
-      view->Parent = form;
-      for (int i = 0; i < 4; ++i) view->Columns->Add()->Width = 120;
-      form->Show();
-      vcl::Application->ProcessMessages();
-      time("bare list item", [&](const std::wstring& f) { view->Items->Add()->Caption = f; });
-      frmMain->lvFiles->Items->BeginUpdate();
-      time("list item, redraw off", [&](const std::wstring& f) { frmMain->lvFiles->Items->Add()->Caption = f; });
-      frmMain->lvFiles->Items->EndUpdate();
-      frmMain->DoubleBuffered = false;
-      time("list item, main window not double-buffered", [&](const std::wstring& f) { frmMain->lvFiles->Items->Add()->Caption = f; });
-      frmMain->lvFiles->OnCustomDrawSubItem = nullptr;
-      time("list item, no custom draw", [&](const std::wstring& f) { frmMain->lvFiles->Items->Add()->Caption = f; });
-      form->Free();
-    }
-    time("sub item", [&](const std::wstring& f) { frmMain->lvFiles->Items->Item(0)->SubItems->Add(f); });
-    time("path list", [&](const std::wstring& f) { frmMain->m_straryPath->Add(f); });
-    time("image test", [&](const std::wstring& f) { IsImageFile(f); });
+    // A visible list view scrolls and repaints at every insert; the worker
+    // holds its drawing for the whole run.
+    time("list row, drawn at once", [&](const std::wstring& f) { frmMain->lvFiles->Items->Add()->Caption = f; });
+    frmMain->lvFiles->Items->BeginUpdate();
+    time("list row, drawing held", [&](const std::wstring& f) { frmMain->lvFiles->Items->Add()->Caption = f; });
+    frmMain->lvFiles->Items->EndUpdate();
     time("progress text", [&](const std::wstring& f) {
       frmAddFile->lblInfo->Caption = f;
       frmAddFile->SetProgress(50);
