@@ -13,9 +13,6 @@
 #error "SF_CONVERTER_ARCHIVE_PASSWORD must come from the build"
 #endif
 
-const wchar_t kOfficeExtensions[] =
-    L".docx;.doc;.xlsx;.xls;.rtf;.odt;.ppt;.pptx;.txt;.html;.json;.xml;.wps;.wpt;.dot;.et;.dps;.csv";
-
 namespace {
 
 constexpr wchar_t kArchiveName[] = L"Docpress.dll";

@@ -7,6 +7,7 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
+#include "AddFileThread.h"
 #include "Cooperation.h"
 #include "Dialogs.h"
 #include "Helpers.h"
@@ -219,3 +220,19 @@ void TfrmMain::TimerInitDrivesTimer(vcl::TObject*) { TimerInitDrives->Enabled = 
 void TfrmMain::TimerProgTimer(vcl::TObject*) { SetProgress(m_fProg); }
 
 void TfrmMain::SetProgress(double) {}
+
+LRESULT TfrmMain::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == ::WMADDTHREADFINISH) {
+    MSG message = {Handle, msg, wp, lp, 0, {}};
+    WMADDTHREADFINISH(message);
+    return 0;
+  }
+  return vcl::TForm::WndProc(msg, wp, lp);
+}
+
+void TfrmMain::WMADDTHREADFINISH(MSG&) {
+  if (!g_addFileThread) return;
+  TThreadAddFile* thread = g_addFileThread;
+  g_addFileThread = nullptr;
+  delete thread;  // waits for its end
+}

@@ -161,8 +161,13 @@ class TfrmMain : public vcl::TForm, public TKernelBinding {
   void SetProgress(double percent);
   void AppOnMessage(MSG& Msg, bool& Handled);
 
+  // The add-file worker has ended: free it.
+  void WMADDTHREADFINISH(MSG& Message);
+  LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override;
+
 #include "MainFormPages.inc"
 
+ public:
   // A text of the chosen language file ("error" when missing).
   std::wstring Text(const std::wstring& section, const std::wstring& key) const;
   std::wstring MainText(const std::wstring& key) const { return Text(m_strSection, key); }

@@ -2,15 +2,9 @@
 
 #include "MainForm.h"
 
-TfrmAddFile* frmAddFile = nullptr;
 TfrmImageViewer* frmImageViewer = nullptr;
 TfrmPlayer* frmPlayer = nullptr;
 TfrmVolume* frmVolume = nullptr;
-
-TfrmAddFile::TfrmAddFile(vcl::TComponent* AOwner) : vcl::TForm(AOwner) {
-  Name = L"frmAddFile";
-  BorderStyle = vcl::bsNone;
-}
 
 TfrmImageViewer::TfrmImageViewer(vcl::TComponent* AOwner) : vcl::TForm(AOwner) {
   Name = L"frmImageViewer";

@@ -5,12 +5,8 @@
 
 #include <string>
 
+#include "AddFileForm.h"
 #include "Forms.h"
-
-class TfrmAddFile : public vcl::TForm {
- public:
-  explicit TfrmAddFile(vcl::TComponent* AOwner);
-};
 
 class TfrmImageViewer : public vcl::TForm {
  public:
@@ -29,7 +25,6 @@ class TfrmVolume : public vcl::TForm {
   explicit TfrmVolume(vcl::TComponent* AOwner);
 };
 
-extern TfrmAddFile* frmAddFile;
 extern TfrmImageViewer* frmImageViewer;
 extern TfrmPlayer* frmPlayer;
 extern TfrmVolume* frmVolume;

@@ -192,6 +192,10 @@ TEST(FileListWindow, OpenDialogAndFolderAddRows) {
   SHCreateDirectoryExW(nullptr, (f + L"dir\\sub").c_str(), nullptr);
   WriteFile(f + L"dir\\sub\\three.pdf", 20);
   WriteFile(f + L"dir\\skip.exe", 20);
+  // Without the add-file dialog's handlers the chosen files are listed
+  // directly, so the rows here come from the file list's own row step
+  // (the files are not real media the kernel would accept).
+  frmAddFile->OnShow = nullptr;
 
   ModalScript::Begin();
   ModalScript::Push(ModalAnswer{ModalKind::OpenDialog, 1, {f + L"one.mp4", f + L"two.png"}, 0});

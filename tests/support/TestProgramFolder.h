@@ -60,7 +60,11 @@ inline ProgramFolder MakeProgramFolder(const std::wstring& name, const std::wstr
   else if (!kernel.empty())
     Copy(Fakes() + kernel, p.folder + L"Sealcore.dll");
   if (!update.empty()) Copy(Fakes() + update, p.folder + L"kvUpgrade.dll");
-  if (withProgram) Copy(Dist() + L"Sealforge.exe", p.folder + L"Sealforge.exe");
+  if (withProgram) {
+    // The picture library is linked when the program loads.
+    Copy(Dist() + L"Sealforge.exe", p.folder + L"Sealforge.exe");
+    Copy(Dist() + L"Pixmill.dll", p.folder + L"Pixmill.dll");
+  }
   return p;
 }
 
