@@ -45,13 +45,6 @@ std::wstring RemoveAll(std::wstring text, const std::wstring& what) {
   return text;
 }
 
-std::wstring TrimBlanks(const std::wstring& text) {
-  size_t a = 0, b = text.size();
-  while (a < b && text[a] <= L' ') ++a;
-  while (b > a && text[b - 1] <= L' ') --b;
-  return text.substr(a, b - a);
-}
-
 // A decimal number: optional sign, digits, at most one decimal separator.
 bool ReadDecimal(const std::wstring& text, const std::wstring& decimal, double& value) {
   size_t i = 0;

@@ -23,7 +23,7 @@ std::wstring LanguageFolder(const std::wstring& programFolder) { return programF
 
 namespace {
 
-std::wstring TrimBlanks(const std::wstring& text) {
+std::wstring TrimSpaces(const std::wstring& text) {
   const size_t first = text.find_first_not_of(L' ');
   if (first == std::wstring::npos) return L"";
   const size_t last = text.find_last_not_of(L' ');
@@ -49,7 +49,7 @@ LanguageChoice ChooseLanguage(const LanguageSources& sources) {
 
   // The remembered choice is found in the configuration folder that the first
   // listed language names.
-  const std::wstring remembered = TrimBlanks(sources.readRemembered(choice.iniPath));
+  const std::wstring remembered = TrimSpaces(sources.readRemembered(choice.iniPath));
   if (remembered != L"error") {
     choice.selectedLang = remembered;
     choice.iniPath = folder + remembered;

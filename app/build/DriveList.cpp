@@ -3,18 +3,12 @@
 #include <cwctype>
 #include <vector>
 
+#include "Helpers.h"
 #include "TextFormat.h"
 
 TUserAllDevice g_allDevices;
 
 namespace {
-
-std::wstring Trim(const std::wstring& s) {
-  size_t b = 0, e = s.size();
-  while (b < e && std::iswspace(s[b])) ++b;
-  while (e > b && std::iswspace(s[e - 1])) --e;
-  return s.substr(b, e - b);
-}
 
 std::wstring Upper(std::wstring s) {
   for (auto& c : s) c = static_cast<wchar_t>(std::towupper(c));
@@ -73,7 +67,7 @@ std::wstring RegionName(const std::wstring& regionCode) {
 }
 
 std::wstring DiscTypesText(const std::wstring& reported) {
-  std::wstring text = Trim(Upper(reported));
+  std::wstring text = TrimBlanks(Upper(reported));
   if (Has(text, L"CD-R,"))
     text += L"CD-ROM,";
   else if (Has(text, L"DVD-R,"))
@@ -92,11 +86,11 @@ bool ParseDeviceName(const std::wstring& name, std::wstring& maker, std::wstring
   const size_t comma = name.find(L',');
   if (comma == std::wstring::npos) return false;
   maker.clear();
-  for (wchar_t c : Trim(name.substr(0, comma)))
+  for (wchar_t c : TrimBlanks(name.substr(0, comma)))
     if (c != L',') maker += c;
-  const std::wstring rest = Trim(name.substr(comma + 1));
+  const std::wstring rest = TrimBlanks(name.substr(comma + 1));
   const size_t second = rest.find(L',');
-  firmware = second == std::wstring::npos ? L"" : Trim(rest.substr(second + 1));
+  firmware = second == std::wstring::npos ? L"" : TrimBlanks(rest.substr(second + 1));
   return true;
 }
 
@@ -115,7 +109,7 @@ void InitDriveList(const BurndeckCalls& calls, TUserAllDevice& table) {
     const std::string identification(base.szIdentification, 28);
     const std::wstring id = FromAnsi(base.szIdentification, 28);
     const size_t blank = id.find(L' ');
-    d.sChangJia = blank == std::wstring::npos ? L"" : Trim(id.substr(0, blank));
+    d.sChangJia = blank == std::wstring::npos ? L"" : TrimBlanks(id.substr(0, blank));
     d.sGuJian.clear();
 
     std::fill(nameBuffer.begin(), nameBuffer.end(), L'\0');

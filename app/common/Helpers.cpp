@@ -190,6 +190,13 @@ std::wstring FormatFileSize(const std::wstring& path) {
   return FormatFileSizeText(size, LocaleInfo(LOCALE_STHOUSAND, L","), LocaleInfo(LOCALE_SDECIMAL, L"."));
 }
 
+std::wstring TrimBlanks(const std::wstring& text) {
+  size_t a = 0, b = text.size();
+  while (a < b && text[a] <= L' ') ++a;
+  while (b > a && text[b - 1] <= L' ') --b;
+  return text.substr(a, b - a);
+}
+
 std::wstring ExtractFileBaseName(const std::wstring& path) {
   const size_t slash = path.find_last_of(L"\\/:");
   const std::wstring name = slash == std::wstring::npos ? path : path.substr(slash + 1);

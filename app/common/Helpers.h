@@ -33,6 +33,9 @@ std::wstring FormatFileSize(const std::wstring& path);
 std::wstring FormatFileSizeText(int64_t size, const std::wstring& thousandSep,
                                 const std::wstring& decimalSep);
 
+// The text without leading and trailing blanks and control characters.
+std::wstring TrimBlanks(const std::wstring& text);
+
 std::wstring ExtractFileBaseName(const std::wstring& path);
 std::wstring FileNameWithoutExt(const std::wstring& path);
 uint64_t GetFileSize64(const std::wstring& path);

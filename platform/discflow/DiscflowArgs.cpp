@@ -2,17 +2,12 @@
 
 #include <cwctype>
 
-namespace {
-std::wstring Trim(const std::wstring& s) {
-  size_t b = 0, e = s.size();
-  while (b < e && std::iswspace(s[b])) ++b;
-  while (e > b && std::iswspace(s[e - 1])) --e;
-  return s.substr(b, e - b);
-}
+#include "Helpers.h"
 
+namespace {
 // Splits off the first blank-separated word.
 std::wstring TakeWord(std::wstring& rest) {
-  rest = Trim(rest);
+  rest = TrimBlanks(rest);
   size_t end = 0;
   while (end < rest.size() && !std::iswspace(rest[end])) ++end;
   std::wstring word = rest.substr(0, end);
@@ -31,7 +26,7 @@ bool ParseBurnCommandLine(const std::wstring& arguments, BurnRequest& request) {
   }
   if (word.size() != 2 || word[1] != L':' || !std::iswalpha(word[0])) return false;
   request.letter = static_cast<wchar_t>(std::towupper(word[0]));
-  std::wstring path = Trim(rest);
+  std::wstring path = TrimBlanks(rest);
   if (path.size() >= 2 && path.front() == L'"' && path.back() == L'"') path = path.substr(1, path.size() - 2);
   if (path.empty()) return false;
   request.imagePath = path;

@@ -1,5 +1,7 @@
 #include "SysUtils.h"
 
+#include "Helpers.h"
+
 #include <cwchar>
 #include <limits>
 
@@ -116,7 +118,7 @@ std::wstring TrimRight(const std::wstring& text) {
   return text.substr(0, n);
 }
 
-std::wstring Trim(const std::wstring& text) { return TrimRight(TrimLeft(text)); }
+std::wstring Trim(const std::wstring& text) { return TrimBlanks(text); }
 
 std::wstring UpperCase(const std::wstring& text) {
   std::wstring out = text;

@@ -403,6 +403,7 @@ TEST_F(FormsTest, PopupMenuShowsItemsAsSetAndRunsTheChosenOne) {
   timer->Interval = 20;
   int ticks = 0;
   bool keysSent = false;
+  int shownTicks = 0;
   timer->OnTimer = [&](TObject*) {
     if (++ticks > 100) {
       EndMenu();
@@ -410,7 +411,10 @@ TEST_F(FormsTest, PopupMenuShowsItemsAsSetAndRunsTheChosenOne) {
     }
     HWND menuWindow = nullptr;
     EnumThreadWindows(GetCurrentThreadId(), &FindShownMenu, reinterpret_cast<LPARAM>(&menuWindow));
-    if (menuWindow && !keysSent) {
+    // Keys go in only once the menu has been shown for a few ticks: on a busy
+    // machine the window appears before the menu loop takes keyboard input.
+    if (menuWindow) ++shownTicks;
+    if (shownTicks >= 3 && !keysSent) {
       keysSent = true;
       for (WPARAM key : {VK_DOWN, VK_DOWN, VK_RETURN}) PostMessageW(form->Handle, WM_KEYDOWN, key, 0);
     }
