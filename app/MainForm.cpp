@@ -12,6 +12,7 @@
 #include "Dialogs.h"
 #include "Helpers.h"
 #include "MainFormDesign.h"
+#include "OutputChecks.h"
 #include "TextFormat.h"
 #include "WindowHelpers.h"
 
@@ -57,26 +58,20 @@ void AllowMeesageForVistaAbove(UINT message, bool allow) {
 }
 
 std::wstring GetMaxFreeSizeDisk() {
-  std::wstring best = L"0";
-  ULARGE_INTEGER bestFree = {};
-  const DWORD drives = GetLogicalDrives();
+  std::vector<FixedDriveSpace> drives;
+  const DWORD present = GetLogicalDrives();
   for (int i = 0; i < 26; ++i) {
-    if (!(drives & (1u << i))) continue;
+    if (!(present & (1u << i))) continue;
     const std::wstring root = std::wstring(1, static_cast<wchar_t>(L'A' + i)) + L":\\";
-    if (GetDriveTypeW(root.c_str()) != DRIVE_FIXED) continue;
-    ULARGE_INTEGER freeBytes = {};
-    if (!GetDiskFreeSpaceExW(root.c_str(), &freeBytes, nullptr, nullptr)) continue;
-    if (best == L"0" || freeBytes.QuadPart > bestFree.QuadPart) {
-      best = root.substr(0, 1);
-      bestFree = freeBytes;
-    }
+    if (GetDriveTypeW(root.c_str()) == DRIVE_FIXED) drives.push_back({root[0], DriveFreeBytes(root)});
   }
-  return best;
+  return PickLargestFixedDrive(drives);
 }
 
 TfrmMain::TfrmMain(vcl::TComponent* AOwner) : vcl::TForm(AOwner) {
   Name = L"frmMain";
   m_strLibraryFolder = ProgramFolder();
+  m_build = std::make_unique<TBuildShared>(*this);
   CreateControls();
 }
 
@@ -96,7 +91,6 @@ void TfrmMain::FormCreate(vcl::TObject*) {
   g_tempDir = CreateUniqueTempFolder();
   g_sortDirection = -1;
   m_hPlayPDFProcess = nullptr;
-  m_hMake = nullptr;
 
   LoadMenuItem();
   LoadUIResource();
@@ -109,9 +103,6 @@ void TfrmMain::FormCreate(vcl::TObject*) {
 
   m_strTmpRootDir = GetMaxFreeSizeDisk() + L":\\" + L"tmp_file_dir\\";
   m_bLoadDll = false;
-  m_hNDFWrite = nullptr;
-  m_fProg = 0;
-  m_bStop = false;
   m_nTotalSize = 0;
   m_nTotalTime = 0;
   m_straryPath = std::make_unique<vcl::TStringList>();
@@ -189,12 +180,6 @@ void TfrmMain::btnHelpClick(vcl::TObject*) {
   PopupMenuHelp->Popup(p.x, p.y);
 }
 
-void TfrmMain::btnCloseClick(vcl::TObject*) {
-  // Closing during a build first asks and stops it; without a build the
-  // window simply closes.
-  Close();
-}
-
 void TfrmMain::menuHelpReportBugClick(vcl::TObject*) {
   const std::wstring reporter = ProgramFolder() + L"VizuRevi.exe";
   if (FileExists(reporter))
@@ -215,16 +200,18 @@ void TfrmMain::FormMouseMove(vcl::TObject*, vcl::TShiftState Shift, int, int) {
   DragWindowWithMouse(Handle, (Shift & vcl::ssLeft) != 0);
 }
 
-void TfrmMain::TimerInitDrivesTimer(vcl::TObject*) { TimerInitDrives->Enabled = false; }
-
-void TfrmMain::TimerProgTimer(vcl::TObject*) { SetProgress(m_fProg); }
-
-void TfrmMain::SetProgress(double) {}
-
 LRESULT TfrmMain::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == ::WMADDTHREADFINISH) {
     MSG message = {Handle, msg, wp, lp, 0, {}};
     WMADDTHREADFINISH(message);
+    return 0;
+  }
+  if (msg == ::WMSETPROGRESS || msg == ::WMSHOWRESULT) {
+    MSG message = {Handle, msg, wp, lp, 0, {}};
+    if (msg == ::WMSETPROGRESS)
+      WMSETPROGRESS(message);
+    else
+      WMSHOWRESULT(message);
     return 0;
   }
   return vcl::TForm::WndProc(msg, wp, lp);

@@ -16,6 +16,7 @@
 #include "Dialogs.h"
 #include "ExtCtrls.h"
 #include "Forms.h"
+#include "BuildShared.h"
 #include "KernelBinding.h"
 #include "Menus.h"
 #include "StdCtrls.h"
@@ -109,11 +110,11 @@ class TfrmMain : public vcl::TForm, public TKernelBinding {
 
   // Life cycle and the build's shared state.
   HANDLE m_hPlayPDFProcess = nullptr;
-  HANDLE m_hMake = nullptr;
   std::wstring m_strTmpRootDir;
-  void* m_hNDFWrite = nullptr;
-  double m_fProg = 0;
-  bool m_bStop = false;
+  // What a build thread shares with this window: its handle, the kernel's
+  // write object, progress, stop, and the results it leaves behind.
+  std::unique_ptr<TBuildShared> m_build;
+  int64_t m_nFreeSize = 0;
   int64_t m_nTotalSize = 0;
   int64_t m_nTotalTime = 0;
   std::unique_ptr<vcl::TStringList> m_straryPath;
@@ -183,6 +184,9 @@ class TfrmMain : public vcl::TForm, public TKernelBinding {
 // The program's folder, or the folder a test puts in its place.
 std::wstring ProgramFolder();
 extern std::wstring g_programFolderForTests;
+
+// A row's sub-item text, empty when the row has fewer.
+std::wstring SubItem(vcl::TListItem* item, int index);
 
 // Lets a message through the filter of an elevated program (when the system has one).
 void AllowMeesageForVistaAbove(UINT message, bool allow);

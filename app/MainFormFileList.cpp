@@ -17,15 +17,11 @@
 
 namespace {
 
-// Hidden sub-item beside the five of a row: the size counted into the total
-// when the row was added, so a removal takes back exactly that.
+// Hidden sub-items beside the five of a row: the size counted into the total
+// when the row was added, so a removal takes back exactly that; and the file
+// the author added (the listed path may be a converted copy).
 constexpr int kRecordedSizeSubItem = 5;
-constexpr int kSubItemCount = 6;
-
-std::wstring SubItem(vcl::TListItem* item, int index) {
-  vcl::TItemList* subs = item->SubItems;
-  return index < subs->Count() ? subs->Strings(index) : std::wstring();
-}
+constexpr int kSubItemCount = 7;
 
 FileRowTexts RowTexts(vcl::TListItem* item) {
   return FileRowTexts{item->Caption, SubItem(item, 0), SubItem(item, 1), SubItem(item, 2)};
@@ -37,6 +33,11 @@ std::wstring FileNameOf(const std::wstring& path) {
 }
 
 }  // namespace
+
+std::wstring SubItem(vcl::TListItem* item, int index) {
+  vcl::TItemList* subs = item->SubItems;
+  return index < subs->Count() ? subs->Strings(index) : std::wstring();
+}
 
 void TfrmMain::btAddFileClick(vcl::TObject* Sender) { btnAddFilesClick(Sender); }
 
@@ -149,6 +150,7 @@ void TfrmMain::AddFileRow(const TAddFileRow& row) {
   subs->Add(std::to_wstring(row.previewType));
   subs->Add(row.listedPath);
   subs->Add(std::to_wstring(row.size));
+  subs->Add(row.sourcePath);
   m_nTotalSize += row.size;
   m_nTotalTime += seconds;
 }

@@ -195,6 +195,7 @@ void TfrmMain::CreateControls() {
   OnCreate = [this](vcl::TObject* s) { FormCreate(s); };
   OnShow = [this](vcl::TObject* s) { FormShow(s); };
   OnClose = [this](vcl::TObject* s, vcl::TCloseAction& a) { FormClose(s, a); };
+  OnCloseQuery = [this](vcl::TObject* s, bool& canClose) { FormCloseQuery(s, canClose); };
   OnDestroy = [this](vcl::TObject* s) { FormDestroy(s); };
   OnMouseMove = [this](vcl::TObject* s, vcl::TShiftState sh, int x, int y) { FormMouseMove(s, sh, x, y); };
   OnPaint = [this](vcl::TObject* s) { FormPaint(s); };

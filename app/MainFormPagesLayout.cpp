@@ -39,6 +39,17 @@ T* MakeFramedEdit(vcl::TComponent* owner, vcl::TWinControl* parent, const wchar_
   return edit;
 }
 
+// A one-line label of fixed width whose text is aligned inside it.
+vcl::TLabel* MakeLineLabel(vcl::TComponent* owner, vcl::TWinControl* parent, const wchar_t* name, int left, int top,
+                           int width, TColor color, vcl::TAlignment alignment) {
+  vcl::TLabel* l = MakeLabel(owner, parent, name, left, top, color);
+  l->AutoSize = false;
+  l->SetBounds(ScaleForDpi(left), ScaleForDpi(top), ScaleForDpi(width), ScaleForDpi(14));
+  l->Alignment = alignment;
+  l->Caption = std::wstring();
+  return l;
+}
+
 vcl::TGroupBox* MakeGroup(vcl::TComponent* owner, vcl::TWinControl* parent, const wchar_t* name, int left, int top,
                           int width, int height) {
   auto* g = Make<vcl::TGroupBox>(owner, parent, name, left, top, width, height);
@@ -187,8 +198,6 @@ void TfrmMain::CreatePageControls() {
   rdEncryptSeparate = MakeBox<vcl::TRadioButton>(this, pnPackage, L"rdEncryptSeparate", 20, 58);
   lblEncryptSeparate = MakeLabel(this, pnPackage, L"lblEncryptSeparate", 40, 58, kPageText);
   rdEncryptPackage->Checked = true;
-  lbOutput = MakeLabel(this, PlOutputHard, L"lbOutput", 10, 8, kPageText);
-  edOutput = Make<vcl::TEdit>(this, PlOutputHard, L"edOutput", 10, 30, 500, 22);
   lblOutputType = MakeLabel(this, PlMakeFile, L"lblOutputType", 20, 190, kPageText);
   cmbOutputType = Make<vcl::TComboBox>(this, PlMakeFile, L"cmbOutputType", 120, 186, 260, 22);
   cmbOutputType->Style = vcl::csDropDownList;
@@ -196,9 +205,7 @@ void TfrmMain::CreatePageControls() {
   rdCDROM = MakeBox<vcl::TRadioButton>(this, PlMakeFile, L"rdCDROM", 0, 0);
   rdUSB->Visible = false;
   rdCDROM->Visible = false;
-  btnMakeFile = MakeButton(this, PlMakeFile, L"btnMakeFile", 180, 240, 140, 36, L"WIZARD", vcl::clWhite);
-  btnCancel = MakeButton(this, PlMakeFile, L"btnCancel", 180, 240, 140, 36, L"WIZARD", vcl::clWhite);
-  btnCancel->Visible = false;
+  CreateMakePageControls();
 
   // Events of the file list.
   btAddFile->OnClick = [this](vcl::TObject* s) { btAddFileClick(s); };
@@ -292,6 +299,49 @@ void TfrmMain::CreatePageControls() {
   cmbOutputType->OnSelect = on(&TfrmMain::cmbOutputTypeSelect);
 }
 
+void TfrmMain::CreateMakePageControls() {
+  // The folder group: where a folder or USB result goes and its drive's room.
+  lbOutput = MakeLabel(this, PlOutputHard, L"lbOutput", 10, 6, kPageText);
+  edOutput = Make<vcl::TEdit>(this, PlOutputHard, L"edOutput", 10, 24, 380, 22);
+  edOutput->ReadOnly = true;
+  btnBrowse = MakeButton(this, PlOutputHard, L"btnBrowse", 400, 23, 90, 24, L"PAGE", vcl::clBlack);
+  btnOpenOutput = MakeButton(this, PlOutputHard, L"btnOpenOutput", 500, 23, 110, 24, L"PAGE", vcl::clBlack);
+  lbOutputHit = MakeLineLabel(this, PlOutputHard, L"lbOutputHit", 10, 50, 600, kPageText, vcl::taRightJustify);
+
+  // The disc group at the same place: the burner list.
+  lblCDRom = MakeLabel(this, PlOutputDisc, L"lblCDRom", 10, 6, kPageText);
+  cbCDRom = Make<vcl::TComboBox>(this, PlOutputDisc, L"cbCDRom", 10, 24, 380, 22);
+  cbCDRom->Style = vcl::csDropDownList;
+  btnRefreshDisc = MakeButton(this, PlOutputDisc, L"btnRefreshDisc", 400, 23, 90, 24, L"PAGE", vcl::clBlack);
+  lbOutputDiscHit = MakeLineLabel(this, PlOutputDisc, L"lbOutputDiscHit", 10, 50, 600, kTipRed, vcl::taRightJustify);
+  lbOutputDiscHit->Visible = false;
+
+  // Make and cancel share one place; cancel shows only during a build.
+  btnMakeFile = MakeButton(this, PlMakeFile, L"btnMakeFile", 180, 240, 140, 36, L"WIZARD", vcl::clWhite);
+  btnCancel = MakeButton(this, PlMakeFile, L"btnCancel", 180, 240, 140, 36, L"WIZARD", vcl::clWhite);
+  btnCancel->Visible = false;
+
+  // The progress bar: a track, a fill of the same left and top, and the
+  // percent text in front of both.
+  ShapeProg1 = Make<vcl::TShape>(this, PlMakeFile, L"ShapeProg1", 85, 300, 470, 22);
+  ShapeProg1->Pen->Color = kFrame;
+  ShapeProg1->Brush->Color = static_cast<TColor>(0xF0ECE8);
+  ShapeProg2 = Make<vcl::TShape>(this, PlMakeFile, L"ShapeProg2", 85, 300, 0, 22);
+  ShapeProg2->Pen->Color = static_cast<TColor>(0xC07828);
+  ShapeProg2->Brush->Color = static_cast<TColor>(0xD89040);
+  lbProgress = MakeLineLabel(this, PlMakeFile, L"lbProgress", 85, 304, 470, kPageText, vcl::taCenter);
+  lbProgress->Caption = std::wstring(L"0.0%");
+
+  auto on = [this](void (TfrmMain::*handler)(vcl::TObject*)) {
+    return [this, handler](vcl::TObject* s) { (this->*handler)(s); };
+  };
+  btnBrowse->OnClick = on(&TfrmMain::btnBrowseClick);
+  btnOpenOutput->OnClick = on(&TfrmMain::btnOpenOutputClick);
+  btnRefreshDisc->OnClick = on(&TfrmMain::btnRefreshDiscClick);
+  btnMakeFile->OnClick = on(&TfrmMain::btnMakeFileClick);
+  btnCancel->OnClick = on(&TfrmMain::btnCancelClick);
+}
+
 void TfrmMain::LoadPageTexts() {
   // Captions under the control's own name; the layout that depends on a
   // caption's width follows below.
@@ -300,7 +350,7 @@ void TfrmMain::LoadPageTexts() {
            lblSetHomePage, gbEncryptMode, lbSamePw, lbNoPw, lbAdSet, lbStartPlayUrl, lbEndPlayUrl, lblAspectOrg,
            lblAspectSize, lbAspect169, lblFullScreen, lbLogoSet, lbLogoAutoPos, lblLogoAllScreen,
            lbLogoAutoFreq, lbLogoText, lbLogoFontClr, lbLogoFontSize, PlWatermarkSample, btnMakeFile,
-           lblPackageType})
+           lblPackageType, btnBrowse, btnOpenOutput, btnRefreshDisc, lblCDRom})
     c->Caption = MainText(c->Name);
   // Captions under other keys.
   lbPlayerConfigHit->Caption = MainText(L"lbPlayerConfigHit1");

@@ -159,14 +159,3 @@ void TfrmMain::rdEncryptSeparateClick(vcl::TObject*) {
   FillOutputList(s.count, s.index);
   cmbOutputTypeSelect(cmbOutputType);
 }
-
-void TfrmMain::cmbOutputTypeSelect(vcl::TObject*) {
-  // The output panels follow the chosen kind: the last entry is a disc, the
-  // one before it a USB disk.
-  const int count = cmbOutputType->Items->Count();
-  const int index = cmbOutputType->ItemIndex;
-  rdUSB->Checked = index >= 0 && index == count - 2;
-  rdCDROM->Checked = index >= 0 && index == count - 1;
-  SetEncyptSetCtrlStatus();
-  SaveUserConfig();
-}

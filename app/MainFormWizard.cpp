@@ -5,7 +5,7 @@
 #include "MainForm.h"
 
 void TfrmMain::GoToStep(int step) {
-  if (step == 5 && m_hMake) return;  // a build or another copy is running
+  if (step == 5 && m_build->HasBuildThread()) return;  // a build or another copy is running
   m_nLastStep = m_nStep;
   m_nStep = step;
   SetNavButtonStatus();

@@ -22,6 +22,7 @@ TBuildShared::~TBuildShared() {
 bool TBuildShared::Start(LPTHREAD_START_ROUTINE routine, const TBuildSettings& settings) {
   if (m_hMake) return false;
   m_settings = settings;
+  m_bStop = false;
   m_hMake = CreateThread(nullptr, 0, routine, this, 0, nullptr);
   return m_hMake != nullptr;
 }

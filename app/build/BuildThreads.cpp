@@ -37,7 +37,8 @@ class TBuildRun {
   // Clears the run's state; false (with the text set) when the temporary
   // root cannot be made.
   bool Begin() {
-    m_shared.m_bStop = false;
+    // m_bStop was cleared by the starter: a stop confirmed before this
+    // thread first ran must not be lost.
     m_shared.m_fProg = 0;
     m_shared.PublishImageMaker(nullptr);
     m_homePage = HomePageOf(m_s);

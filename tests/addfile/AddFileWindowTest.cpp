@@ -17,14 +17,14 @@
 #include "MainForm.h"
 #include "StartForms.h"
 #include "TestProgramFolder.h"
-#include "../filelist/MainWindowRun.h"
+#include "MainWindowRun.h"
 
 namespace {
 
 using testsupport::MakeProgramFolder;
 
 // Runs the main thread's messages until `done` or the time is up.
-const auto PumpUntil = filelist_test::Pump;
+const auto PumpUntil = windowtest::Pump;
 
 std::wstring Widen(const char* text) { return Utf8ToWide(text); }
 

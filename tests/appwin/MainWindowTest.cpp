@@ -10,19 +10,13 @@
 #include "MainForm.h"
 #include "StartForms.h"
 #include "../support/TestProgramFolder.h"
+#include "../support/WindowPump.h"
 
 namespace {
 
 using testsupport::MakeProgramFolder;
 
-void PumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
-  const DWORD start = GetTickCount();
-  while (!done() && GetTickCount() - start < timeoutMs) {
-    vcl::Application->ProcessMessages();
-    Sleep(5);
-  }
-  vcl::Application->ProcessMessages();
-}
+void PumpUntil(const std::function<bool()>& done, DWORD timeoutMs) { testsupport::Pump(done, timeoutMs); }
 
 std::wstring ScreenshotFolder() {
   std::wstring folder = testsupport::WinPath(SF_SCREENSHOT_DIR);

@@ -8,7 +8,7 @@
 
 namespace {
 
-using namespace filelist_test;
+using namespace windowtest;
 using vcl::ModalAnswer;
 using vcl::ModalKind;
 using vcl::ModalScript;

@@ -9,7 +9,7 @@
 
 namespace {
 
-using namespace filelist_test;
+using namespace windowtest;
 
 std::wstring Stored(const wchar_t* section, const wchar_t* key) {
   return ReadIniString(TfrmMain::SettingsFilePath(), section, key, L"missing");

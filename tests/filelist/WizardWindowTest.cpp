@@ -7,7 +7,7 @@
 
 namespace {
 
-using namespace filelist_test;
+using namespace windowtest;
 using vcl::ModalAnswer;
 using vcl::ModalKind;
 using vcl::ModalScript;
@@ -92,12 +92,12 @@ TEST(WizardWindow, NextAndBackWithTheirChecks) {
   EXPECT_EQ(frmMain->m_nStep, 1);
   EXPECT_FALSE(frmMain->btnBack->Enabled);
   EXPECT_TRUE(frmMain->btnNext->Enabled);
-  frmMain->m_hMake = reinterpret_cast<HANDLE>(1);
+  frmMain->m_build->m_hMake = reinterpret_cast<HANDLE>(1);
   frmMain->btnNav5Click(frmMain->btnNav5);
   EXPECT_EQ(frmMain->m_nStep, 1);
   frmMain->btnNav4Click(frmMain->btnNav4);
   EXPECT_EQ(frmMain->m_nStep, 4);
-  frmMain->m_hMake = nullptr;
+  frmMain->m_build->m_hMake = nullptr;
   // The current step's button changes nothing.
   frmMain->btnBack->Enabled = false;
   frmMain->btnNav4Click(frmMain->btnNav4);

@@ -14,17 +14,11 @@
 #include "ModalScript.h"
 #include "StartForms.h"
 #include "TestProgramFolder.h"
+#include "WindowPump.h"
 
-namespace filelist_test {
+namespace windowtest {
 
-inline void Pump(const std::function<bool()>& done, DWORD timeoutMs) {
-  const DWORD start = GetTickCount();
-  while (!done() && GetTickCount() - start < timeoutMs) {
-    vcl::Application->ProcessMessages();
-    Sleep(5);
-  }
-  vcl::Application->ProcessMessages();
-}
+using testsupport::Pump;
 
 inline void Settle(DWORD ms = 100) {
   Pump([] { return false; }, ms);
@@ -43,8 +37,11 @@ inline void WriteFile(const std::wstring& path, size_t bytes) {
 
 class MainWindowRun {
  public:
-  explicit MainWindowRun(const std::wstring& name, const std::function<void(const testsupport::ProgramFolder&)>& prepare = {})
-      : program_(testsupport::MakeProgramFolder(name, L"fake_kernel_complete.dll", L"", false)) {
+  // kernel: as MakeProgramFolder takes it ("real" for the shipped one).
+  explicit MainWindowRun(const std::wstring& name,
+                         const std::function<void(const testsupport::ProgramFolder&)>& prepare = {},
+                         const std::wstring& kernel = L"fake_kernel_complete.dll")
+      : program_(testsupport::MakeProgramFolder(name, kernel, L"", false)) {
     g_programFolderForTests = program_.folder;
     files_ = program_.folder + L"files\\";
     SHCreateDirectoryExW(nullptr, files_.c_str(), nullptr);
@@ -110,4 +107,4 @@ inline std::wstring ScreenshotFolder() {
   return folder;
 }
 
-}  // namespace filelist_test
+}  // namespace windowtest

@@ -1,0 +1,67 @@
+// The rules behind the make button's checks that need no window: size
+// limits, the room a result needs, the free-space texts, the choice of the
+// temporary drive and the conversation about the disc in the burner.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Burndeck.h"
+
+// A self-contained executable holds at most 4 GiB, compared in whole KiB.
+inline constexpr int64_t kExecutableLimitKiB = 4194304;
+// Margin added to every space requirement.
+inline constexpr int64_t kSpaceMargin = 10485760;
+// An executable above this also puts the package file into a disc image.
+inline constexpr int64_t kExeUseVlpThreshold = 4284481536LL;
+
+bool ExecutableTooLarge(int64_t totalBytes);
+
+// Bytes the receiving drive must hold for the result (the margin not
+// included). An executable needs room for the package and the program made
+// from it; it also decides whether the package goes beside it on a disc.
+int64_t SpaceNeeded(int64_t totalBytes, bool executable, bool& exeUseVlp);
+
+// "%.1f GB" of a byte count, with the user's decimal sign.
+std::wstring GigabyteText(int64_t bytes);
+
+// Free bytes of a drive root ("D:\"): free clusters x bytes per sector x
+// sectors per cluster, 0 when the drive cannot be asked. Replaceable so the
+// space checks can be tried at exact boundaries.
+int64_t QueryDriveFreeBytes(const std::wstring& root);
+extern std::function<int64_t(const std::wstring& root)> g_driveFreeBytes;
+inline int64_t DriveFreeBytes(const std::wstring& root) { return g_driveFreeBytes(root); }
+
+// The temporary root's drive: among fixed drives in letter order, the one
+// with strictly more free bytes than every earlier one; "0" when none.
+struct FixedDriveSpace {
+  wchar_t letter;
+  int64_t freeBytes;
+};
+std::wstring PickLargestFixedDrive(const std::vector<FixedDriveSpace>& drives);
+
+// A folder result of a self-contained executable is built directly at its
+// place; every other result passes through the temporary drive.
+bool TempSpaceCheckSkipped(int outputCount, int outputIndex, bool packageFile);
+
+// The conversation about the disc in the burner. Every step that touches the
+// drive or the author is a call, so the loop can run against virtual drives
+// and scripted answers.
+struct DiscCheckCalls {
+  std::function<int32_t(BURNING_DISC_INFO& info)> query;  // 0 when the drive cannot be asked
+  std::function<void()> openTray;
+  std::function<void()> closeTray;
+  std::function<bool(uint32_t kind, uint32_t kindToTest)> isKind;
+  std::function<int32_t()> erase;  // non-zero when erased
+  // Shows the [Main] text `key` with `buttons` (MB_RETRYCANCEL or MB_YESNO);
+  // returns the button pressed.
+  std::function<int(const wchar_t* key, UINT buttons)> ask;
+  std::function<void()> pump;  // lets pending window messages run
+};
+
+// 0 when a blank disc is ready, 1 when the author gave up.
+uint32_t RunDiscCheck(const DiscCheckCalls& calls);
