@@ -1,52 +1,22 @@
 // The result dialog's controls with their design values. The dialog keeps its
 // design size at every screen density, as the other small boxes do.
 
+#include "FormBuild.h"
 #include "ResultForm.h"
 #include "Skin.h"
+
+using formbuild::MakeFixed;
+using formbuild::MakeFixedButton;
+using formbuild::MakeFixedLabel;
 
 namespace {
 
 constexpr int kClientWidth = 500, kClientHeight = 260;
 constexpr vcl::TColor kBackground = 5519405;  // dark navy, as the main window
 constexpr vcl::TColor kText = 0xFFFFFF;
-constexpr vcl::TColor kDisabledText = 0xB4AAA0;
 constexpr int kButtonTop = 185, kButtonWidth = 110, kButtonHeight = 30;
 constexpr int kOpenLeft = 35, kAgainLeft = 195, kCloseLeft = 355;
 constexpr int kTwoButtonGap = 40;
-
-template <class T>
-T* Place(TfrmResult* form, const wchar_t* name, int left, int top, int width, int height) {
-  T* c = new T(form);
-  c->Name = name;
-  c->SetBounds(left, top, width, height);
-  c->Parent = form;
-  return c;
-}
-
-vcl::TLabel* MakeLabel(TfrmResult* form, const wchar_t* name, int left, int top, int fontHeight,
-                       vcl::TColor color) {
-  auto* l = new vcl::TLabel(form);
-  l->Name = name;
-  l->Left = left;
-  l->Top = top;
-  l->Parent = form;
-  l->ParentFont = false;
-  l->Font->Name = std::wstring(L"Tahoma");
-  l->Font->Height = fontHeight;
-  l->Font->Color = color;
-  l->Transparent = true;
-  return l;
-}
-
-TTwImageButton* MakeButton(TfrmResult* form, const wchar_t* name, int left, int top, int width, int height,
-                           const wchar_t* skin) {
-  auto* b = Place<TTwImageButton>(form, name, left, top, width, height);
-  b->Stretch = true;
-  SetButtonSkin(b, skin);
-  b->Font->Color = kText;
-  b->FontDisable->Color = kDisabledText;
-  return b;
-}
 
 }  // namespace
 
@@ -58,22 +28,25 @@ void TfrmResult::CreateControls() {
   ClientWidth = kClientWidth;
   ClientHeight = kClientHeight;
 
-  ImageCaption = Place<vcl::TImage>(this, L"ImageCaption", 12, 10, 24, 24);
+  ImageCaption = MakeFixed<vcl::TImage>(this, this, L"ImageCaption", 12, 10, 24, 24);
   ImageCaption->Stretch = true;
   LoadSkinPicture(L"LOGO", ImageCaption->Picture);  // stays empty where the skin has no logo
-  lbCaption = MakeLabel(this, L"lbCaption", 42, 11, -15, vcl::clWindow);
+  lbCaption = MakeFixedLabel(this, this, L"lbCaption", 42, 11, vcl::clWindow, -15);
   lbCaption->Font->Style = vcl::TFontStyles(vcl::fsBold);
-  btnClose = MakeButton(this, L"btnClose", 464, 3, 28, 26, L"CLOSE");
+  btnClose = MakeFixedButton(this, this, L"btnClose", 464, 3, 28, 26, L"CLOSE", kText);
 
-  lbInfo = MakeLabel(this, L"lbInfo", 35, 75, -18, kText);
+  lbInfo = MakeFixedLabel(this, this, L"lbInfo", 35, 75, kText, -18);
   lbInfo->AutoSize = false;
   lbInfo->WordWrap = true;
   lbInfo->Alignment = vcl::taCenter;
   lbInfo->SetBounds(35, 75, 430, 50);
 
-  btnOpen = MakeButton(this, L"btnOpen", kOpenLeft, kButtonTop, kButtonWidth, kButtonHeight, L"WIZARD");
-  btnMakeAgain = MakeButton(this, L"btnMakeAgain", kAgainLeft, kButtonTop, kButtonWidth, kButtonHeight, L"WIZARD");
-  btClose = MakeButton(this, L"btClose", kCloseLeft, kButtonTop, kButtonWidth, kButtonHeight, L"WIZARD");
+  const auto wizardButton = [this](const wchar_t* name, int left) {
+    return MakeFixedButton(this, this, name, left, kButtonTop, kButtonWidth, kButtonHeight, L"WIZARD", kText);
+  };
+  btnOpen = wizardButton(L"btnOpen", kOpenLeft);
+  btnMakeAgain = wizardButton(L"btnMakeAgain", kAgainLeft);
+  btClose = wizardButton(L"btClose", kCloseLeft);
 
   OnCreate = [this](vcl::TObject* s) { FormCreate(s); };
   OnShow = [this](vcl::TObject* s) { FormShow(s); };

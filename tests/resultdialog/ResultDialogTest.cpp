@@ -55,7 +55,7 @@ vcl::TModalResult ShowWhile(TfrmResult* form, std::function<void()> step) {
   g_running = form;
   g_step = std::move(step);
   const UINT_PTR stepTimer = SetTimer(nullptr, 0, 150, StepTimer);
-  const UINT_PTR giveUpTimer = SetTimer(nullptr, 0, 2500, GiveUpTimer);
+  const UINT_PTR giveUpTimer = SetTimer(nullptr, 0, 1000, GiveUpTimer);
   const vcl::TModalResult result = form->ShowModal();
   KillTimer(nullptr, stepTimer);
   KillTimer(nullptr, giveUpTimer);
@@ -157,7 +157,7 @@ TEST_F(ResultDialog, ButtonsForFolderAndForCopyOutput) {
     if (c.againVisible) {
       EXPECT_EQ(againLeft, c.againLeft);
     }
-    for (const vcl::TControl* b : {static_cast<vcl::TControl*>(form->btnOpen), static_cast<vcl::TControl*>(form->btClose)}) {
+    for (const TTwImageButton* b : {form->btnOpen, form->btnMakeAgain, form->btClose}) {
       EXPECT_EQ(b->Top, 185);
       EXPECT_EQ(b->Width, 110);
       EXPECT_EQ(b->Height, 30);
