@@ -126,8 +126,8 @@ TEST_F(ResultDialog, TextsOfTheResultKind) {
   }
 }
 
-// One dialog shown again and again, as the lead's result handler may reuse
-// the class: each show places the buttons for its own output.
+// One dialog shown several times: each show places the buttons for its own
+// output, whatever the show before it placed.
 TEST_F(ResultDialog, ButtonsForFolderAndForCopyOutput) {
   struct Case {
     bool offerAgain;
