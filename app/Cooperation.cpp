@@ -1,27 +1,12 @@
 #include "Cooperation.h"
 
+#include "FormBuild.h"
 #include "Helpers.h"
 #include "MainForm.h"
 #include "Skin.h"
 #include "WindowHelpers.h"
 
-namespace {
-
-vcl::TLabel* MakeLabel(vcl::TForm* form, const wchar_t* name, int left, int top, int fontHeight) {
-  auto* l = new vcl::TLabel(form);
-  l->Name = name;
-  l->Left = left;
-  l->Top = top;
-  l->Parent = form;
-  l->ParentFont = false;
-  l->Font->Name = std::wstring(L"Tahoma");
-  l->Font->Height = fontHeight;
-  l->Font->Color = 0xFFFFFF;
-  l->Transparent = true;
-  return l;
-}
-
-}  // namespace
+using formbuild::MakeFixedLabel;
 
 // Not scaled with the screen: the box keeps its design size.
 TfrmCooperation::TfrmCooperation(vcl::TComponent* AOwner) : vcl::TForm(AOwner) {
@@ -31,13 +16,13 @@ TfrmCooperation::TfrmCooperation(vcl::TComponent* AOwner) : vcl::TForm(AOwner) {
   Color = 9397763;
   ClientWidth = 463;
   ClientHeight = 185;
-  lbCaption = MakeLabel(this, L"lbCaption", 14, 10, -13);
+  lbCaption = MakeFixedLabel(this, this, L"lbCaption", 14, 10, vcl::clWhite, -13);
   lbCaption->Font->Style = vcl::TFontStyles(vcl::fsBold);
-  lbInfo = MakeLabel(this, L"lbInfo", 20, 50, -12);
+  lbInfo = MakeFixedLabel(this, this, L"lbInfo", 20, 50, vcl::clWhite, -12);
   lbInfo->AutoSize = false;
   lbInfo->WordWrap = true;
   lbInfo->SetBounds(20, 50, 423, 80);
-  lbEmail = MakeLabel(this, L"lbEmail", 20, 145, -12);
+  lbEmail = MakeFixedLabel(this, this, L"lbEmail", 20, 145, vcl::clWhite, -12);
   btnClose = new TTwImageButton(this);
   btnClose->Name = L"btnClose";
   btnClose->SetBounds(463 - 34, 4, 28, 26);
