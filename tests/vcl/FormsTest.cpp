@@ -419,8 +419,19 @@ TEST_F(FormsTest, PopupMenuShowsItemsAsSetAndRunsTheChosenOne) {
       for (WPARAM key : {VK_DOWN, VK_DOWN, VK_RETURN}) PostMessageW(form->Handle, WM_KEYDOWN, key, 0);
     }
   };
-  menu->Popup(form->Left + 10, form->Top + 10);
-  timer->Enabled = false;
+  // The menu belongs to this thread's active window. Other test programs
+  // share the display and can take the activation, or cancel a menu before
+  // it took the keys: then it is shown again (a menu that never takes keys
+  // still fails).
+  for (int attempt = 0; attempt < 3 && !keysSent; ++attempt) {
+    ticks = 0;
+    shownTicks = 0;
+    SetActiveWindow(form->Handle);
+    timer->Enabled = true;
+    menu->Popup(form->Left + 10, form->Top + 10);
+    timer->Enabled = false;
+  }
+  EXPECT_TRUE(keysSent);
   EXPECT_EQ(clicked, other);
   form->Free();
 }
