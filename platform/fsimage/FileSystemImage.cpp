@@ -12,7 +12,6 @@ namespace fsimage_detail {
 
 struct ImageState {
   udf::ImageBuilder builder;
-  int32_t fileSystems = FsiFileSystemUDF;
 };
 
 }  // namespace fsimage_detail
@@ -274,9 +273,8 @@ HRESULT TFileSystemImage::Create(TFileSystemImage** image) {
 }
 
 HRESULT TFileSystemImage::put_FileSystemsToCreate(int32_t fileSystems) {
-  if (fileSystems != FsiFileSystemUDF) return IMAPI_E_INVALID_PARAM;
-  m_state->fileSystems = fileSystems;
-  return S_OK;
+  // UDF is the only file system made, so there is nothing to keep.
+  return fileSystems == FsiFileSystemUDF ? S_OK : IMAPI_E_INVALID_PARAM;
 }
 
 HRESULT TFileSystemImage::put_FreeMediaBlocks(int32_t blocks) {

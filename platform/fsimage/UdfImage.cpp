@@ -159,7 +159,7 @@ uint64_t ImageBuilder::BlockCount() const {
   // System area, recognition and descriptor sequences up to the partition,
   // file set descriptor and terminator, one File Entry per node, the data,
   // and the closing anchor.
-  return 257 + 2 + m_nodes.size() + m_dirBlocks + m_fileBlocks + 1;
+  return kPartitionStart + 2 + m_nodes.size() + m_dirBlocks + m_fileBlocks + 1;
 }
 
 AddResult ImageBuilder::Resolve(std::u16string_view path, uint32_t* parent,

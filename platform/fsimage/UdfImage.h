@@ -15,6 +15,9 @@
 namespace udf {
 
 constexpr uint32_t kBlockSize = 2048;
+// The first block of the partition; everything before it is the system area,
+// the recognition and descriptor sequences and the first anchor.
+constexpr uint32_t kPartitionStart = 257;
 // The largest extent a short allocation descriptor may describe while
 // staying a whole number of blocks: 2^30 - 2,048 bytes.
 constexpr uint32_t kMaxExtentBytes = (1u << 30) - kBlockSize;
@@ -128,8 +131,6 @@ class ImageReader {
   void MakeFileEntry(uint32_t node, uint8_t* out) const;
   void MakeDirectoryBlock(uint32_t node, uint32_t index, uint8_t* out);
   uint32_t PartitionLength() const { return static_cast<uint32_t>(m_totalBlocks - 1 - kPartitionStart); }
-
-  static constexpr uint32_t kPartitionStart = 257;
 
   std::vector<ImageBuilder::Node> m_nodes;
   std::vector<uint32_t> m_feBlock;    // partition-relative File Entry block per node
