@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include "Burndeck.h"  // the medium kinds
 #include "Helpers.h"
 #include "OpticalCommon.h"
 
@@ -18,7 +19,7 @@ int32_t __stdcall ImplementBlanker(int32_t driveIndex, int32_t, int32_t, int32_t
   if (optical::VirtualDrivesActive()) {
     optical::VirtualDrive drive;
     if (!optical::LoadVirtualDrive(letter, drive) || !drive.discPresent || drive.trayOpen) return 0;
-    if (drive.mediumKind != 520 && drive.mediumKind != 1024) return 0;  // not rewritable
+    if (drive.mediumKind != kMediumRewritableCD && drive.mediumKind != kMediumRewritableDVD) return 0;
     DeleteFolderTree(drive.discFolder);
     drive.discBlank = true;
     optical::SaveVirtualDiscState(drive);

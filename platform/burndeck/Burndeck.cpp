@@ -42,9 +42,7 @@ std::string TrimAnsi(std::string s) {
 }
 
 bool QueryIdentity(char letter, Identity& id) {
-  wchar_t device[] = L"\\\\.\\?:";
-  device[4] = static_cast<wchar_t>(letter);
-  HANDLE h = CreateFileW(device, 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE h = optical::OpenDrive(letter, 0);
   if (h == INVALID_HANDLE_VALUE) return false;
   STORAGE_PROPERTY_QUERY query = {};
   query.PropertyId = StorageDeviceProperty;
@@ -116,10 +114,7 @@ uint32_t MediumKindOfProfile(uint16_t profile) {
 
 // A device request without data (media check, eject, load); true when it succeeded.
 bool DeviceRequest(char letter, DWORD ioctl) {
-  wchar_t device[] = L"\\\\.\\?:";
-  device[4] = static_cast<wchar_t>(letter);
-  HANDLE h = CreateFileW(device, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                         nullptr);
+  HANDLE h = optical::OpenDrive(letter, GENERIC_READ);
   if (h == INVALID_HANDLE_VALUE) return false;
   DWORD returned = 0;
   const BOOL ok = DeviceIoControl(h, ioctl, nullptr, 0, nullptr, 0, &returned, nullptr);

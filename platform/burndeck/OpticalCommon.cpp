@@ -85,13 +85,16 @@ void SaveVirtualDiscState(const VirtualDrive& drive) {
   WritePrivateProfileStringW(nullptr, nullptr, nullptr, file.c_str());  // flush
 }
 
+HANDLE OpenDrive(char letter, DWORD access) {
+  wchar_t device[] = L"\\\\.\\?:";
+  device[4] = static_cast<wchar_t>(toupper(static_cast<unsigned char>(letter)));
+  return CreateFileW(device, access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+}
+
 bool ScsiCommand(char letter, const std::vector<uint8_t>& cdb, std::vector<uint8_t>& data, bool dataIn,
                  uint32_t timeoutSeconds) {
   if (cdb.empty() || cdb.size() > 16) return false;
-  wchar_t device[] = L"\\\\.\\?:";
-  device[4] = static_cast<wchar_t>(toupper(static_cast<unsigned char>(letter)));
-  HANDLE h = CreateFileW(device, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                         OPEN_EXISTING, 0, nullptr);
+  HANDLE h = OpenDrive(letter, GENERIC_READ | GENERIC_WRITE);
   if (h == INVALID_HANDLE_VALUE) return false;
   struct {
     SCSI_PASS_THROUGH_DIRECT spt;

@@ -2,6 +2,8 @@
 // description file and SCSI commands to real drives.
 #pragma once
 
+#include <windows.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -32,6 +34,10 @@ bool VirtualDrivesActive();
 bool LoadVirtualDrive(char letter, VirtualDrive& drive);
 // Writes the disc and tray state of one drive back to the description file.
 void SaveVirtualDiscState(const VirtualDrive& drive);
+
+// Real drives: the drive's device (\\.\E:) opened for device requests, shared
+// for reading and writing; INVALID_HANDLE_VALUE when it cannot be opened.
+HANDLE OpenDrive(char letter, DWORD access);
 
 // Real drives: a SCSI command through the pass-through interface.
 // Returns true when the command completed with good status.
