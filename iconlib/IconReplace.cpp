@@ -29,8 +29,6 @@ const wchar_t kCounts[] = L"其中图像总数 %ld 个，成功替换 %ld 个。
 constexpr DWORD kCopyChunk = 1 << 20;
 constexpr WORD kNeutralLanguage = 0;
 
-void DebugOutput(const std::wstring& text) { DebugTrace(text); }
-
 template <typename... Args>
 std::wstring Format(const wchar_t* format, Args... args) {
   wchar_t buffer[256];
@@ -129,16 +127,16 @@ int32_t ReplaceIconImagesLocked(const wchar_t* iconPath, const wchar_t* exePath)
   Handle exe(CreateFileW(exePath, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                          FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!exe.valid()) {
-    DebugOutput(kOpenExeFailed);
+    DebugTrace(kOpenExeFailed);
     return 0;
   }
   FileSource source(exe.get());
   if (!source.ok()) {
-    DebugOutput(kReadExeFailed);
+    DebugTrace(kReadExeFailed);
     return 0;
   }
   if (!g_icoFile.Load(iconPath)) {
-    DebugOutput(kReadIcoFailed);
+    DebugTrace(kReadIcoFailed);
     return 0;
   }
 
@@ -148,23 +146,23 @@ int32_t ReplaceIconImagesLocked(const wchar_t* iconPath, const wchar_t* exePath)
   const IconScanStatus scan = pe == PeStatus::Ok ? ScanIconResources(source, layout, icons)
                                                  : IconScanStatus::NoIcons;
   if (pe == PeStatus::ReadError || scan == IconScanStatus::ReadError) {
-    DebugOutput(kReadExeFailed);
+    DebugTrace(kReadExeFailed);
     return 0;
   }
   if (scan != IconScanStatus::Ok) {
-    DebugOutput(kNoIcons);
+    DebugTrace(kNoIcons);
     return 0;
   }
 
   const IconPlan plan = PlanIconReplacement(icons, g_icoFile);
   for (const IconResource& r : plan.unmatched)
-    DebugOutput(Format(kNotFound, r.width, r.doubledHeight, static_cast<int>(r.bitCount)));
+    DebugTrace(Format(kNotFound, r.width, r.doubledHeight, static_cast<int>(r.bitCount)));
   const std::wstring counts = Format(kCounts, static_cast<long>(plan.total), static_cast<long>(plan.replaced));
   if (plan.replaced == 0) {
     // Nothing matched: the executable stays as it is and the caller learns
     // that no icon was changed.
     g_icoFile.Free();
-    DebugOutput(counts);
+    DebugTrace(counts);
     return 0;
   }
 
@@ -177,7 +175,7 @@ int32_t ReplaceIconImagesLocked(const wchar_t* iconPath, const wchar_t* exePath)
   Handle copy(CreateFileW(copyPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                           copyAttributes, nullptr));
   if (!copy.valid()) {
-    DebugOutput(kSaveFailed);
+    DebugTrace(kSaveFailed);
     return 0;
   }
   const CopyResult copied = CopyPatched(source, copy.get(), plan);
@@ -186,15 +184,15 @@ int32_t ReplaceIconImagesLocked(const wchar_t* iconPath, const wchar_t* exePath)
   g_icoFile.Free();
   if (copied != CopyResult::Ok) {
     DeleteFileW(copyPath.c_str());
-    DebugOutput(copied == CopyResult::ReadFailed ? kReadExeFailed : kSaveFailed);
+    DebugTrace(copied == CopyResult::ReadFailed ? kReadExeFailed : kSaveFailed);
     return 0;
   }
   if (!ReplaceWithCopy(copyPath, exePath)) {
     // For instance the executable is running; its patched copy stays beside it.
-    DebugOutput(kReplaceFailed);
+    DebugTrace(kReplaceFailed);
     return 0;
   }
-  DebugOutput(std::wstring(kSucceeded) + counts);
+  DebugTrace(std::wstring(kSucceeded) + counts);
   return 1;
 }
 
@@ -259,7 +257,6 @@ bool UpdateCopy(const std::wstring& copyPath, const std::vector<uint8_t>& group,
 
 }  // namespace
 
-#ifdef _WIN32
 bool CIcoFile::Load(const wchar_t* path) {
   Free();
   Handle file(CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
@@ -268,7 +265,6 @@ bool CIcoFile::Load(const wchar_t* path) {
   FileSource source(file.get());
   return source.ok() && LoadFrom(source);
 }
-#endif
 
 int32_t ReplaceIconImages(const wchar_t* iconPath, const wchar_t* exePath) {
   if (iconPath == nullptr || exePath == nullptr) return 0;
@@ -277,7 +273,7 @@ int32_t ReplaceIconImages(const wchar_t* iconPath, const wchar_t* exePath) {
     return ReplaceIconImagesLocked(iconPath, exePath);
   } catch (const std::bad_alloc&) {
     g_icoFile.Free();
-    DebugOutput(kNoMemory);
+    DebugTrace(kNoMemory);
     return 0;
   }
 }
@@ -304,7 +300,7 @@ bool UpdateIconResource(const wchar_t* iconPath, const wchar_t* exePath) {
     }
     return true;
   } catch (const std::bad_alloc&) {
-    DebugOutput(kNoMemory);
+    DebugTrace(kNoMemory);
     return false;
   }
 }
