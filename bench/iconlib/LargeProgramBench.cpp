@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "BenchSupport.h"
 #include "Glyphwright.h"
 
 namespace {
@@ -58,12 +59,9 @@ int wmain(int argc, wchar_t** argv) {
   CloseHandle(file);
   if (!ok) return 1;
 
-  LARGE_INTEGER freq, t0, t1;
-  QueryPerformanceFrequency(&freq);
-  QueryPerformanceCounter(&t0);
+  const double start = bench::Seconds();
   const int32_t result = ChangeIcon(argv[3], exe.c_str());
-  QueryPerformanceCounter(&t1);
-  const double seconds = static_cast<double>(t1.QuadPart - t0.QuadPart) / static_cast<double>(freq.QuadPart);
+  const double seconds = bench::Seconds() - start;
 
   PROCESS_MEMORY_COUNTERS memory{};
   memory.cb = sizeof memory;
