@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "../support/TestPaths.h"
 #include "DiscflowArgs.h"
 #include "Helpers.h"
 
@@ -35,19 +36,12 @@ TEST(DiscflowCommandLine, DriveAndUnquotedPathWithBlanks) {
   }
 }
 
-std::wstring WinPath(const char* path) {
-  std::wstring p = Utf8ToWide(path);
-  for (auto& c : p)
-    if (c == L'/') c = L'\\';
-  return p;
-}
-
 // The real program, copied into a folder with a virtual burner beside it.
 TEST(Discflow, BurnsIntoTheVirtualDiscOnlyWhenBlank) {
-  const std::wstring folder = WinPath(SF_TEST_TMP) + L"\\discflow\\";
+  const std::wstring folder = testsupport::WinPath(SF_TEST_TMP) + L"discflow\\";
   DeleteFolderTree(folder);
   ASSERT_TRUE(ForceDirectoryChecked(folder + L"images with blanks"));
-  ASSERT_TRUE(CopyFileW((WinPath(SF_DIST_DIR) + L"\\Discflow.exe").c_str(), (folder + L"Discflow.exe").c_str(), FALSE));
+  ASSERT_TRUE(CopyFileW((testsupport::WinPath(SF_DIST_DIR) + L"Discflow.exe").c_str(), (folder + L"Discflow.exe").c_str(), FALSE));
   std::ofstream((folder + L"VirtualDrives.ini").c_str(), std::ios::binary)
       << "[Drives]\r\nLetters=E\r\n[E]\r\nDisc=1\r\nBlank=1\r\nMediumKind=1024\r\nDiscFolder=DiscE\r\n";
   const std::wstring image = folder + L"images with blanks\\player.iso";

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "../support/TestPaths.h"
 #include "Discmint.h"
 #include "Helpers.h"
 
@@ -43,16 +44,7 @@ LONG CALLBACK CatchDebugLine(EXCEPTION_POINTERS* info) {
   return EXCEPTION_CONTINUE_SEARCH;
 }
 
-std::wstring Widen(const std::string& s) { return std::wstring(s.begin(), s.end()); }
-
-std::wstring TestRoot() {
-  wchar_t full[MAX_PATH];
-  GetFullPathNameW(Widen(SF_TEST_TMP "/discmint").c_str(), MAX_PATH, full, nullptr);
-  std::wstring path = full;
-  for (auto& c : path)
-    if (c == L'/') c = L'\\';
-  return path;
-}
+std::wstring TestRoot() { return testsupport::WinPath(SF_TEST_TMP) + L"discmint"; }
 
 uint8_t PatternByte(uint64_t seed, uint64_t i) { return static_cast<uint8_t>((i * 131 + seed * 7 + (i >> 11)) & 0xFF); }
 
@@ -94,8 +86,6 @@ uint64_t FileSize(const std::wstring& path) {
   return (uint64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }
 
-bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
 class DiscmintTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -103,7 +93,7 @@ class DiscmintTest : public ::testing::Test {
     std::string name = std::string(info->test_suite_name()) + "_" + info->name();
     for (auto& c : name)
       if (c == '/') c = '_';
-    m_dir = TestRoot() + L"\\" + Widen(name);
+    m_dir = TestRoot() + L"\\" + Utf8ToWide(name);
     DeleteFolderTree(m_dir);
     SHCreateDirectoryExW(nullptr, m_dir.c_str(), nullptr);
     {
@@ -178,7 +168,7 @@ TEST_F(DiscmintTest, OutputPathIsTakenWholeOrNotAtAll) {
   ASSERT_EQ(fits.size(), 259u);
   EXPECT_EQ(apiISOMakerSetOutput(m, tooLong.c_str()), 1);
   EXPECT_EQ(apiISOMakerMake(m), 1);
-  EXPECT_FALSE(Exists(tooLong.substr(0, 259)));
+  EXPECT_FALSE(FileExists(tooLong.substr(0, 259)));
   apiISOMakerClose(m);
   EXPECT_TRUE(HasLine("apiISOMakerSetOutput path too long"));
 
@@ -187,7 +177,7 @@ TEST_F(DiscmintTest, OutputPathIsTakenWholeOrNotAtAll) {
   EXPECT_EQ(apiISOMakerSetOutput(m, fits.c_str()), 0);
   EXPECT_EQ(apiISOMakerMake(m), 0);
   apiISOMakerClose(m);
-  EXPECT_TRUE(Exists(fits));
+  EXPECT_TRUE(FileExists(fits));
 }
 
 TEST_F(DiscmintTest, NullHandle) {
@@ -299,7 +289,7 @@ TEST_F(DiscmintTest, SourceThatShrankFailsTheMakeAndLeavesNoImage) {
   EXPECT_EQ(apiISOMakerMake(m), 1);
   EXPECT_NE(apiISOMakerGetProgress(m), 100u);
   apiISOMakerClose(m);
-  EXPECT_FALSE(Exists(Path(L"out.iso")));
+  EXPECT_FALSE(FileExists(Path(L"out.iso")));
   EXPECT_TRUE(HasLine("apiISOMakerMake Read failed"));
 }
 
@@ -382,7 +372,7 @@ class DiscmintImages : public DiscmintTest {
     for (const ImageCase& c : kImages)
       if (std::string(c.name) == name) found = &c;
     ASSERT_NE(found, nullptr);
-    const std::wstring dir = TestRoot() + L"\\cases\\" + Widen(name);
+    const std::wstring dir = TestRoot() + L"\\cases\\" + Utf8ToWide(name);
     DeleteFolderTree(dir);
     SHCreateDirectoryExW(nullptr, (dir + L"\\src").c_str(), nullptr);
     ISOMaker* m = apiISOMakerCreate();

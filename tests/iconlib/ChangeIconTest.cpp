@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/TestPaths.h"
 #include "Glyphwright.h"
 #include "Helpers.h"
 #include "IconReplace.h"
@@ -16,14 +17,7 @@ namespace {
 using gwtest::ReadAll;
 using gwtest::WriteAllBytes;
 
-std::wstring WindowsPath(const std::string& path) {
-  std::wstring out = Utf8ToWide(path);
-  for (auto& c : out)
-    if (c == L'/') c = L'\\';
-  return out;
-}
-
-std::wstring Fixture(const std::string& name) { return WindowsPath(std::string(GW_FIXTURE_DIR) + "/" + name); }
+std::wstring Fixture(const std::string& name) { return testsupport::WinPath(GW_FIXTURE_DIR) + Utf8ToWide(name); }
 
 const std::wstring kNotFound16 = L"未找到 16 * 32 大小,BitCount为：4 的ICON";
 const std::wstring kNotFound32 = L"未找到 32 * 64 大小,BitCount为：32 的ICON";
@@ -70,7 +64,8 @@ class IconReplaceTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    root_ = WindowsPath(std::string(SF_TEST_TMP) + "/iconlib/" + info->test_suite_name() + "_" + info->name() + "/");
+    root_ = testsupport::WinPath(SF_TEST_TMP) + L"iconlib\\" +
+            Utf8ToWide(std::string(info->test_suite_name()) + "_" + info->name()) + L"\\";
     DeleteFolderTree(root_);
     ASSERT_TRUE(ForceDirectoryChecked(root_));
     SetDebugTraceSink([this](const std::wstring& line) { lines_.push_back(line); });

@@ -2,16 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "../support/TestPaths.h"
 #include "Helpers.h"
 #include "IconTestSupport.h"
 
 namespace {
 
 std::wstring FixturePath(const std::string& name) {
-  std::wstring path = Utf8ToWide(std::string(GW_FIXTURE_DIR) + "/" + name);
-  for (auto& c : path)
-    if (c == L'/') c = L'\\';
-  return path;
+  return testsupport::WinPath(GW_FIXTURE_DIR) + Utf8ToWide(name);
 }
 
 struct ImageShape {
