@@ -94,6 +94,8 @@ struct TBuildSettings {
   DWORD TemplatePauseMs = 4000;
   DWORD MakeAgainPauseMs = 2000;
 
+  // One package per file: asked for, and more than one file listed.
+  bool SeparatePackages() const { return rdEncryptSeparate && Files.size() >= 2; }
   bool OutputIsSourceFolder() const { return cmbOutputTypeCount == 4 && cmbOutputType == 0; }
   bool OutputIsFolder() const { return !rdUSB && !rdCDROM; }
 };

@@ -30,8 +30,7 @@ bool TBuildShared::Start(LPTHREAD_START_ROUTINE routine, const TBuildSettings& s
 bool TBuildShared::StartBuild(const TBuildSettings& settings) {
   if (m_hMake) return false;
   m_nCurrentIndex = 0;
-  const bool separate = settings.rdEncryptSeparate && settings.Files.size() >= 2;
-  return Start(separate ? BuildSeparatePackagesThread : BuildPackageThread, settings);
+  return Start(settings.SeparatePackages() ? BuildSeparatePackagesThread : BuildPackageThread, settings);
 }
 
 bool TBuildShared::StartMakeAgain(const TBuildSettings& settings) {

@@ -2,7 +2,6 @@
 
 #include <objbase.h>
 
-#include <cstring>
 #include <memory>
 
 #include "BuildShared.h"
@@ -23,9 +22,7 @@ struct TAttempt {
   std::wstring Image;
 
   void CleanUp() const {
-    for (const std::wstring* path : {&Image, &Package, &Executable, &Copy}) {
-      if (!path->empty() && FileExists(*path)) DeleteFileW(path->c_str());
-    }
+    for (const std::wstring* path : {&Image, &Package, &Executable, &Copy}) DeleteIfExists(*path);
   }
 };
 
@@ -48,20 +45,13 @@ class TBuildRun {
   }
 
   bool OnePackage(TAttempt& attempt) {
-    if (!CreateWriteObject()) return false;
-    m_shared.m_bBuilding = true;
-    if (!SetPassword()) return false;
-    CreatePlayerConfig(m_s, L"", L"", m_shared.playerCfg);
-    m_kernel.m_pfNDF_SetPlayerConfig(m_shared.m_hNDFWrite, m_shared.playerCfg);
-    void* root = m_kernel.m_pfNDF_CreateRootDirectory(m_shared.m_hNDFWrite, 0, 1);
-    if (!root) return KernelFailed();
+    void* root = nullptr;
+    if (!NewPackage(L"", L"", root)) return false;
     for (const auto& file : m_s.Files) {
       if (m_shared.m_bStop) return false;
       if (!AddFile(root, file)) return false;
     }
-    std::wstring projectId = vcl::Trim(m_s.edProjectID.Value());
-    if (projectId.empty()) projectId = vcl::TimeStamp17();
-    const std::wstring name = FileNameOfProject(projectId);
+    const std::wstring name = ResultNameOf(m_s);
     if (!Package(name, L"", attempt)) return false;
     m_shared.RaiseProgress(80);
     if (!FinishPackage()) return false;
@@ -73,13 +63,9 @@ class TBuildRun {
     const double n = static_cast<double>(m_s.Files.size());
     const double from = static_cast<double>(index) * 100.0 / n;
     const double share = 100.0 / n;
-    if (!CreateWriteObject()) return false;
-    if (!SetPassword()) return false;
     const std::wstring projectId = SeparateProjectId(file.Caption);
-    CreatePlayerConfig(m_s, projectId, batch, m_shared.playerCfg);
-    m_kernel.m_pfNDF_SetPlayerConfig(m_shared.m_hNDFWrite, m_shared.playerCfg);
-    void* root = m_kernel.m_pfNDF_CreateRootDirectory(m_shared.m_hNDFWrite, 0, 1);
-    if (!root) return KernelFailed();
+    void* root = nullptr;
+    if (!NewPackage(projectId, batch, root)) return false;
     if (m_shared.m_bStop) return false;
     if (!AddFile(root, file)) return false;
     const std::wstring name = FileNameOfProject(projectId);
@@ -114,6 +100,18 @@ class TBuildRun {
     const std::wstring& root = m_shared.m_strTmpRootDir;
     if (!root.empty() && (DirectoryExists(root) || ForceDirectoryChecked(root)) && DirectoryExists(root)) return true;
     return FailText(m_shared.Text(L"strCreateDirFailed"));
+  }
+
+  // A write object with the password and the play settings, and its root
+  // folder; false (the error set) when the kernel refuses.
+  bool NewPackage(const std::wstring& projectId, const std::wstring& batch, void*& root) {
+    if (!CreateWriteObject()) return false;
+    m_shared.m_bBuilding = true;
+    if (!SetPassword()) return false;
+    CreatePlayerConfig(m_s, projectId, batch, m_shared.playerCfg);
+    m_kernel.m_pfNDF_SetPlayerConfig(m_shared.m_hNDFWrite, m_shared.playerCfg);
+    root = m_kernel.m_pfNDF_CreateRootDirectory(m_shared.m_hNDFWrite, 0, 1);
+    return root != nullptr || KernelFailed();
   }
 
   bool CreateWriteObject() {
@@ -158,7 +156,7 @@ class TBuildRun {
     if (temporary) {
       if (!EnsureTmpRoot()) return false;
       package = IncludeTrailingBackslash(m_shared.m_strTmpRootDir) + vcl::TimeStamp17() + L".vlp";
-      if (FileExists(package)) DeleteFileW(package.c_str());
+      DeleteIfExists(package);
     } else {
       package = GetOutputFilePath(m_s, name, L"vlp", source);
     }
@@ -167,12 +165,10 @@ class TBuildRun {
 
     m_shared.Post(WMSETPROGRESS, 1);
     // A cut path would name another file: a path that does not fit fails.
-    if (CalcSizeWideToUtf8(package.c_str()) > kPackagePathBytes)
-      return FailText(FormatText(m_shared.Text(L"strPathTooLong"), {package}));
-    char buffer[kPackagePathBytes] = {};
     const std::string utf8 = WideToUtf8(package);
-    memcpy(buffer, utf8.data(), utf8.size());
-    if (m_kernel.m_pfNDF_BuildFile(m_shared.m_hNDFWrite, buffer, BuildProgressCallback, &m_shared) != 0)
+    if (utf8.size() + 1 > static_cast<size_t>(kPackagePathBytes))
+      return FailText(FormatText(m_shared.Text(L"strPathTooLong"), {package}));
+    if (m_kernel.m_pfNDF_BuildFile(m_shared.m_hNDFWrite, utf8.c_str(), BuildProgressCallback, &m_shared) != 0)
       return KernelFailed();
     return true;
   }
@@ -264,10 +260,10 @@ int32_t WINAPI BuildProgressCallback(double progress, void* pCbParam) {
   auto* shared = static_cast<TBuildShared*>(pCbParam);
   if (!shared) return 1;
   const TBuildSettings& s = shared->m_settings;
-  const size_t n = s.Files.size();
-  if (s.rdEncryptSeparate && n >= 2) {
+  if (s.SeparatePackages()) {
+    const double n = static_cast<double>(s.Files.size());
     const double index = shared->m_nCurrentIndex.load();
-    shared->RaiseProgress((index * 100.0) / static_cast<double>(n) + 0.8 * progress / static_cast<double>(n));
+    shared->RaiseProgress((index * 100.0) / n + 0.8 * progress / n);
   } else {
     shared->RaiseProgress(0.8 * progress);
   }

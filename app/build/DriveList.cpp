@@ -1,25 +1,21 @@
 #include "DriveList.h"
 
+#include <cstring>
 #include <cwctype>
 #include <vector>
 
 #include "Helpers.h"
+#include "SysUtils.h"
 #include "TextFormat.h"
 
 TUserAllDevice g_allDevices;
 
 namespace {
 
-std::wstring Upper(std::wstring s) {
-  for (auto& c : s) c = static_cast<wchar_t>(std::towupper(c));
-  return s;
-}
-
+// A text field of the drive library: system code page, NUL-terminated or
+// filling all `maxLength` bytes.
 std::wstring FromAnsi(const char* text, size_t maxLength) {
-  std::wstring out;
-  for (size_t i = 0; i < maxLength && text[i] != 0; ++i)
-    out += static_cast<wchar_t>(static_cast<unsigned char>(text[i]));
-  return out;
+  return vcl::AnsiToWide(std::string(text, strnlen(text, maxLength)));
 }
 
 bool Has(const std::wstring& text, const wchar_t* part) { return text.find(part) != std::wstring::npos; }
@@ -48,7 +44,7 @@ std::wstring BufferSizeText(uint32_t kb) {
 }
 
 std::wstring RegionCodeText(const std::wstring& reported) {
-  const std::wstring code = Upper(reported);
+  const std::wstring code = vcl::AnsiUpperCase(reported);
   if (code == L"ALL") return L"0";
   if (code == L"NONE") return L"None";
   return code;
@@ -67,7 +63,7 @@ std::wstring RegionName(const std::wstring& regionCode) {
 }
 
 std::wstring DiscTypesText(const std::wstring& reported) {
-  std::wstring text = TrimBlanks(Upper(reported));
+  std::wstring text = TrimBlanks(vcl::AnsiUpperCase(reported));
   if (Has(text, L"CD-R,"))
     text += L"CD-ROM,";
   else if (Has(text, L"DVD-R,"))

@@ -66,7 +66,6 @@ int TKernelBinding::LoadKernelFunction() {
   // The update check is optional: its absence never fails the start.
   m_hUpdate = LoadLibraryExW(LibraryPath(L"kvUpgrade.dll").c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
   if (m_hUpdate) {
-    m_pfg_CheckSoftwareUpdate = nullptr;
     m_pfg_CheckSoftwareUpdate = reinterpret_cast<PFN_g_CheckSoftwareUpdate>(
         reinterpret_cast<void*>(GetProcAddress(m_hUpdate, "g_CheckSoftwareUpdate")));
   }

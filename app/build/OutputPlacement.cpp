@@ -15,10 +15,6 @@ using vcl::THandleOwner;
 
 bool PathTaken(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
-void DeleteIfExists(const std::wstring& path) {
-  if (!path.empty() && FileExists(path)) DeleteFileW(path.c_str());
-}
-
 // A short write (a full disk, a file-size limit) is a failure like any other.
 bool WriteAll(HANDLE file, const void* data, DWORD size) {
   DWORD written = 0;
@@ -62,6 +58,15 @@ std::wstring FileNameOfProject(const std::wstring& projectId) {
   return name;
 }
 
+std::wstring ResultNameOf(const TBuildSettings& settings) {
+  const std::wstring projectId = vcl::Trim(settings.edProjectID.Value());
+  return FileNameOfProject(projectId.empty() ? vcl::TimeStamp17() : projectId);
+}
+
+void DeleteIfExists(const std::wstring& path) {
+  if (!path.empty() && FileExists(path)) DeleteFileW(path.c_str());
+}
+
 std::wstring HomePageOf(const TBuildSettings& settings) {
   return settings.chkSetHomePage ? vcl::Trim(settings.edHomePage.Value()) : std::wstring();
 }
@@ -69,7 +74,7 @@ std::wstring HomePageOf(const TBuildSettings& settings) {
 bool CopyPlayerTemplate(const std::wstring& templatePath, const std::wstring& targetPath,
                         const std::wstring& homePage) {
   if (!FileExists(templatePath)) return false;
-  if (FileExists(targetPath)) DeleteFileW(targetPath.c_str());
+  DeleteIfExists(targetPath);
   if (FileExists(targetPath)) return false;
 
   THandleOwner source(CreateFileW(templatePath.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
@@ -82,10 +87,9 @@ bool CopyPlayerTemplate(const std::wstring& templatePath, const std::wstring& ta
                                   FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!target) return false;
 
-  bool ok = true;
   auto buffer = CopyBuffer();
   uint64_t copied = 0;
-  ok = buffer != nullptr;
+  bool ok = buffer != nullptr;
   while (ok) {
     DWORD got = 0;
     if (!ReadFile(source.Get(), buffer.get(), kCopyBlockBytes, &got, nullptr)) {
@@ -243,7 +247,8 @@ bool BurnDiscImage(TBuildShared& shared, const std::wstring& imagePath) {
 DWORD WINAPI MakeAgainThread(LPVOID parameter) {
   auto& shared = *static_cast<TBuildShared*>(parameter);
   const TBuildSettings& s = shared.m_settings;
-  shared.m_bStop = false;
+  // m_bStop was cleared by the starter: a stop confirmed before this thread
+  // first ran must not be lost.
   shared.PublishImageMaker(nullptr);
   const std::wstring homePage = HomePageOf(s);
   g_buildErrorText.clear();
@@ -261,9 +266,7 @@ DWORD WINAPI MakeAgainThread(LPVOID parameter) {
   } else if (s.rdUSB) {
     shared.Post(WMSETPROGRESS, 1);
     const std::wstring source = shared.m_strTmpVlpFile;
-    std::wstring projectId = vcl::Trim(s.edProjectID.Value());
-    if (projectId.empty()) projectId = vcl::TimeStamp17();
-    const std::wstring name = FileNameOfProject(projectId);
+    const std::wstring name = ResultNameOf(s);
     const TCopyProgress progress = MakeAgainCopyPercent;
     TCopyStatus status = TCopyStatus::Ok;
     if (s.cbVlp) {
@@ -287,13 +290,8 @@ DWORD WINAPI MakeAgainThread(LPVOID parameter) {
     }
   }
 
-  if (ok) {
-    shared.m_bBuilding = false;
-    shared.Post(WMSHOWRESULT, 1);
-  } else {
-    DeleteIfExists(destination);
-    shared.m_bBuilding = false;
-    shared.Post(WMSHOWRESULT, 0);
-  }
+  if (!ok) DeleteIfExists(destination);
+  shared.m_bBuilding = false;
+  shared.Post(WMSHOWRESULT, ok ? 1 : 0);
   return 0;
 }

@@ -34,6 +34,13 @@ std::wstring GetOutputFilePath(const TBuildSettings& settings, const std::wstrin
 // become "_". The record keeps the identifier as typed.
 std::wstring FileNameOfProject(const std::wstring& projectId);
 
+// The result's file name without extension: the trimmed project identifier,
+// or a time stamp when there is none, as a file name.
+std::wstring ResultNameOf(const TBuildSettings& settings);
+
+// Deletes the file when there is one (an empty path names none).
+void DeleteIfExists(const std::wstring& path);
+
 // The home page written into an executable: the trimmed edit when ticked.
 std::wstring HomePageOf(const TBuildSettings& settings);
 

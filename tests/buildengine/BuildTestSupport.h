@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/TestPaths.h"
 #include "BuildShared.h"
 #include "Helpers.h"
 #include "PackageReader.h"
@@ -19,13 +20,8 @@
 
 namespace buildtest {
 
-inline std::wstring WinPath(const char* path) {
-  std::wstring p = Utf8ToWide(path);
-  for (auto& c : p)
-    if (c == L'/') c = L'\\';
-  return IncludeTrailingBackslash(p);
-}
-inline std::string Narrow(const std::wstring& text) { return WideToUtf8(text); }
+using sealtest::Narrow;
+using testsupport::WinPath;
 inline std::wstring Dist() { return WinPath(SF_DIST_DIR); }
 
 // A fresh empty folder below the scratch folder, with a trailing backslash.
@@ -112,6 +108,18 @@ inline TBuildSettings BaseSettings(const TEnvironment& e) {
   return s;
 }
 
+// One build's environment, its settings and the shared state over the
+// shipped kernel, the temporary root inside the environment.
+struct TRig {
+  explicit TRig(const std::wstring& name, bool blankDisc = true)
+      : e(MakeEnvironment(name, blankDisc)), s(BaseSettings(e)) {
+    shared.m_strTmpRootDir = e.tmpRoot;
+  }
+  TEnvironment e;
+  TBuildSettings s;
+  TBuildShared shared{Kernel()};
+};
+
 // Adds a file of random bytes to the sources and to the settings' list.
 inline std::vector<uint8_t> AddSource(const TEnvironment& e, TBuildSettings& s, const std::wstring& name,
                                       size_t size, uint32_t seed) {
@@ -180,9 +188,21 @@ TOutcome RunBuild(TBuildShared& shared, TBuildSettings settings, Start start, On
   return out;
 }
 
-inline TOutcome Build(TBuildShared& shared, const TBuildSettings& settings) {
+// A build; `onSetProgress` as for RunBuild.
+template <class OnSetProgress>
+TOutcome Build(TBuildShared& shared, const TBuildSettings& settings, OnSetProgress onSetProgress) {
   return RunBuild(
-      shared, settings, [](TBuildShared& sh, const TBuildSettings& st) { return sh.StartBuild(st); }, [](int) {});
+      shared, settings, [](TBuildShared& sh, const TBuildSettings& st) { return sh.StartBuild(st); },
+      onSetProgress);
+}
+inline TOutcome Build(TBuildShared& shared, const TBuildSettings& settings) {
+  return Build(shared, settings, [](int) {});
+}
+
+// Another copy of the last result.
+inline TOutcome MakeAgain(TBuildShared& shared, const TBuildSettings& settings) {
+  return RunBuild(
+      shared, settings, [](TBuildShared& sh, const TBuildSettings& st) { return sh.StartMakeAgain(st); }, [](int) {});
 }
 
 // Opens a result with the package reader and checks its files against the
@@ -203,6 +223,5 @@ inline void ExpectPackageHolds(const std::wstring& path, const std::string& pass
     EXPECT_TRUE(data == files[i].second) << files[i].first;
   }
 }
-
 
 }  // namespace buildtest

@@ -26,16 +26,14 @@ std::wstring ImageCheckFolder(const std::wstring& name) {
 }
 
 TEST(BuildPackage, ThreeFilesIntoOneFolderPackage) {
-  const TEnvironment e = MakeEnvironment(L"one-folder");
-  TBuildSettings s = BaseSettings(e);
+  TRig rig(L"one-folder");
+  auto& [e, s, shared] = rig;
   Files files;
   files.push_back({"a.mp4", AddSource(e, s, L"a.mp4", 300000, 1)});
   files.push_back({"b \u00e9.pdf", AddSource(e, s, L"b \u00e9.pdf", 0, 2)});
   files.push_back({"c.jpg", AddSource(e, s, L"c.jpg", 70000, 3)});
   sealtest::WriteBytes(e.output + L"Project.vlp", {1});  // the name is taken
 
-  TBuildShared shared(Kernel());
-  shared.m_strTmpRootDir = e.tmpRoot;
   const TOutcome out = Build(shared, s);
   ASSERT_FALSE(out.timedOut);
   EXPECT_EQ(out.result, 1u);
@@ -56,13 +54,11 @@ TEST(BuildPackage, ThreeFilesIntoOneFolderPackage) {
 }
 
 TEST(BuildPackage, TimeStampNameAndIdentifierKeptAsTyped) {
-  const TEnvironment e = MakeEnvironment(L"one-names");
-  TBuildSettings s = BaseSettings(e);
+  TRig rig(L"one-names");
+  auto& [e, s, shared] = rig;
   s.rdSamePw = false;
   s.rdNoPw = true;
   const Files files{{"a.bin", AddSource(e, s, L"a.bin", 1000, 4)}};
-  TBuildShared shared(Kernel());
-  shared.m_strTmpRootDir = e.tmpRoot;
 
   s.edProjectID.Text = L"  ";
   ASSERT_EQ(Build(shared, s).result, 1u);
@@ -84,11 +80,9 @@ TEST(BuildPackage, TimeStampNameAndIdentifierKeptAsTyped) {
 }
 
 TEST(BuildPackage, BuildOwnership) {
-  const TEnvironment e = MakeEnvironment(L"ownership");
-  TBuildSettings s = BaseSettings(e);
+  TRig rig(L"ownership");
+  auto& [e, s, shared] = rig;
   AddSource(e, s, L"a.bin", 1000, 5);
-  TBuildShared shared(Kernel());
-  shared.m_strTmpRootDir = e.tmpRoot;
   s.NotifyThreadId = GetCurrentThreadId();
   ASSERT_TRUE(shared.StartBuild(s));
   EXPECT_TRUE(shared.HasBuildThread());
@@ -121,8 +115,8 @@ TEST(BuildPackage, OutputKindsByResultKinds) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Narrow(c.name));
-    const TEnvironment e = MakeEnvironment(std::wstring(L"kinds-") + c.name);
-    TBuildSettings s = BaseSettings(e);
+    TRig rig(std::wstring(L"kinds-") + c.name);
+    auto& [e, s, shared] = rig;
     s.cbVlp = c.vlp;
     s.rdUSB = c.usb;
     s.rdCDROM = c.disc;
@@ -130,8 +124,6 @@ TEST(BuildPackage, OutputKindsByResultKinds) {
     s.chkSetHomePage = true;
     s.edHomePage.Text = L"  http://home.example/  ";
     Files files{{"a.mp4", AddSource(e, s, L"a.mp4", 150000, 6)}, {"b.mp3", AddSource(e, s, L"b.mp3", 5000, 7)}};
-    TBuildShared shared(Kernel());
-    shared.m_strTmpRootDir = e.tmpRoot;
     shared.m_chBurnDriver = 'E';
     shared.m_bExeUseVlp = c.exeUseVlp;
     const TOutcome out = Build(shared, s);
@@ -185,13 +177,11 @@ TEST(BuildPackage, OutputKindsByResultKinds) {
 }
 
 TEST(BuildPackage, ExecutableListsItsFilesWithThePassword) {
-  const TEnvironment e = MakeEnvironment(L"exe-list");
-  TBuildSettings s = BaseSettings(e);
+  TRig rig(L"exe-list");
+  auto& [e, s, shared] = rig;
   s.cbVlp = false;
   AddSource(e, s, L"clip one.mp4", 4000, 8);
   AddSource(e, s, L"notes.pdf", 3000, 9);
-  TBuildShared shared(Kernel());
-  shared.m_strTmpRootDir = e.tmpRoot;
   ASSERT_EQ(Build(shared, s).result, 1u);
   const std::wstring listing = e.root + L"listing.txt";
   EXPECT_EQ(RunAndWait(shared.m_strOutFile, L"/list secret \"" + listing + L"\""), 0u);
@@ -203,8 +193,8 @@ TEST(BuildPackage, ExecutableListsItsFilesWithThePassword) {
 }
 
 TEST(BuildSeparate, OnePackagePerFileNextToTheAddedFiles) {
-  const TEnvironment e = MakeEnvironment(L"separate");
-  TBuildSettings s = BaseSettings(e);
+  TRig rig(L"separate");
+  auto& [e, s, shared] = rig;
   s.rdEncryptSeparate = true;
   s.cmbOutputType = 0;  // the sources' own folder
   // The second file was converted: its listed copy lies in a temporary
@@ -220,8 +210,6 @@ TEST(BuildSeparate, OnePackagePerFileNextToTheAddedFiles) {
   s.Files.push_back({converted + L"report.pdf", L"report.docx", added + L"report.docx"});
   Files c{{"c.mp3", AddSource(e, s, L"c.mp3", 40000, 12)}};
 
-  TBuildShared shared(Kernel());
-  shared.m_strTmpRootDir = e.tmpRoot;
   const TOutcome out = Build(shared, s);
   ASSERT_EQ(out.result, 1u) << Narrow(g_buildErrorText) << " " << g_buildErrorCode;
   EXPECT_EQ(out.resultCount, 1);
@@ -254,15 +242,11 @@ TEST(BuildSeparate, OnePackagePerFileNextToTheAddedFiles) {
 // A stop while the kernel builds: nothing at the target, WParam 0.
 TEST(Stop, OnePackageLeavesNothing) {
   for (bool vlp : {true, false}) {
-    const TEnvironment e = MakeEnvironment(vlp ? L"stop-vlp" : L"stop-exe");
-    TBuildSettings s = BaseSettings(e);
+    TRig rig(vlp ? L"stop-vlp" : L"stop-exe");
+    auto& [e, s, shared] = rig;
     s.cbVlp = vlp;
     AddSource(e, s, L"a.bin", 3000000, 13);
-    TBuildShared shared(Kernel());
-    shared.m_strTmpRootDir = e.tmpRoot;
-    const TOutcome out = RunBuild(
-        shared, s, [](TBuildShared& sh, const TBuildSettings& st) { return sh.StartBuild(st); },
-        [&](int) { shared.StopBuild(); });
+    const TOutcome out = Build(shared, s, [&](int) { shared.StopBuild(); });
     EXPECT_EQ(out.result, 0u);
     EXPECT_EQ(out.resultCount, 1);
     EXPECT_TRUE(Listing(e.output).empty());
@@ -272,19 +256,15 @@ TEST(Stop, OnePackageLeavesNothing) {
 }
 
 TEST(Stop, PerFileBuildReportsTheStopAndKeepsFinishedFiles) {
-  const TEnvironment e = MakeEnvironment(L"stop-separate");
-  TBuildSettings s = BaseSettings(e);
+  TRig rig(L"stop-separate");
+  auto& [e, s, shared] = rig;
   s.rdEncryptSeparate = true;
   const Files a{{"a.bin", AddSource(e, s, L"a.bin", 1000, 14)}};
   AddSource(e, s, L"b.bin", 3000000, 15);
   AddSource(e, s, L"c.bin", 1000, 16);
-  TBuildShared shared(Kernel());
-  shared.m_strTmpRootDir = e.tmpRoot;
-  const TOutcome out = RunBuild(
-      shared, s, [](TBuildShared& sh, const TBuildSettings& st) { return sh.StartBuild(st); },
-      [&](int n) {
-        if (n == 2) shared.StopBuild();
-      });
+  const TOutcome out = Build(shared, s, [&](int n) {
+    if (n == 2) shared.StopBuild();
+  });
   EXPECT_EQ(out.result, 0u);
   EXPECT_EQ(out.resultCount, 1);
   EXPECT_EQ(out.setProgressCount, 2);
@@ -294,16 +274,14 @@ TEST(Stop, PerFileBuildReportsTheStopAndKeepsFinishedFiles) {
 
 TEST(Failures, PathBeyondTheKernelsLimitNamesTheFile) {
   for (bool separate : {false, true}) {
-    const TEnvironment e = MakeEnvironment(separate ? L"long-separate" : L"long-one");
-    TBuildSettings s = BaseSettings(e);
+    TRig rig(separate ? L"long-separate" : L"long-one");
+    auto& [e, s, shared] = rig;
     s.rdEncryptSeparate = separate;
     const Files a{{"a.bin", AddSource(e, s, L"a.bin", 1000, 17)}};
     // Three bytes per character: short in characters, long in UTF-8.
     const std::wstring longName = std::wstring(80, L'\u6587') + L".bin";
     AddSource(e, s, longName, 1000, 18);
     ASSERT_GT(CalcSizeWideToUtf8(s.Files.back().Path.c_str()), 260);
-    TBuildShared shared(Kernel());
-    shared.m_strTmpRootDir = e.tmpRoot;
     const TOutcome out = Build(shared, s);
     EXPECT_EQ(out.result, 0u);
     EXPECT_EQ(out.resultCount, 1);
@@ -402,12 +380,10 @@ TEST(Failures, UnwritableTemporaryRoot) {
 }
 
 TEST(Failures, BurnerWithoutABlankDiscFailsAndKeepsNoImage) {
-  const TEnvironment e = MakeEnvironment(L"no-blank", false);
-  TBuildSettings s = BaseSettings(e);
+  TRig rig(L"no-blank", false);
+  auto& [e, s, shared] = rig;
   s.rdCDROM = true;
   AddSource(e, s, L"a.bin", 1000, 23);
-  TBuildShared shared(Kernel());
-  shared.m_strTmpRootDir = e.tmpRoot;
   shared.m_chBurnDriver = 'E';
   const TOutcome out = Build(shared, s);
   EXPECT_EQ(out.result, 0u);
@@ -418,21 +394,18 @@ TEST(Failures, BurnerWithoutABlankDiscFailsAndKeepsNoImage) {
 TEST(MakeAgain, UsbCopiesAndDiscBurnsFromTheKeptFiles) {
   for (bool vlp : {true, false}) {
     SCOPED_TRACE(vlp ? "package file" : "executable");
-    const TEnvironment e = MakeEnvironment(vlp ? L"again-vlp" : L"again-exe");
-    TBuildSettings s = BaseSettings(e);
+    TRig rig(vlp ? L"again-vlp" : L"again-exe");
+    auto& [e, s, shared] = rig;
     s.cbVlp = vlp;
     s.rdUSB = true;
     const Files files{{"a.bin", AddSource(e, s, L"a.bin", 100000, 24)}};
-    TBuildShared shared(Kernel());
-    shared.m_strTmpRootDir = e.tmpRoot;
     ASSERT_EQ(Build(shared, s).result, 1u);
     const std::wstring first = shared.m_strOutFile;
 
     const std::wstring second = e.root + L"usb2\\";
     ForceDirectoryChecked(second);
     s.edOutput = second;
-    const TOutcome out = RunBuild(
-        shared, s, [](TBuildShared& sh, const TBuildSettings& st) { return sh.StartMakeAgain(st); }, [](int) {});
+    const TOutcome out = MakeAgain(shared, s);
     ASSERT_EQ(out.result, 1u) << g_buildErrorCode;
     EXPECT_EQ(out.setProgressCount, 1);
     EXPECT_TRUE(out.ProgressNeverFalls());
@@ -442,26 +415,22 @@ TEST(MakeAgain, UsbCopiesAndDiscBurnsFromTheKeptFiles) {
 
     // The kept package gone: code 3 and no partial copy.
     DeleteFileW(shared.m_strTmpVlpFile.c_str());
-    const TOutcome failed = RunBuild(
-        shared, s, [](TBuildShared& sh, const TBuildSettings& st) { return sh.StartMakeAgain(st); }, [](int) {});
+    const TOutcome failed = MakeAgain(shared, s);
     EXPECT_EQ(failed.result, 0u);
     EXPECT_EQ(g_buildErrorCode, 3);
     EXPECT_EQ(Listing(second), (std::vector<std::wstring>{vlp ? L"Project.vlp" : L"Project.exe"}));
   }
 
-  const TEnvironment e = MakeEnvironment(L"again-disc");
-  TBuildSettings s = BaseSettings(e);
+  TRig rig(L"again-disc");
+  auto& [e, s, shared] = rig;
   s.rdCDROM = true;
   AddSource(e, s, L"a.bin", 1000, 25);
-  TBuildShared shared(Kernel());
-  shared.m_strTmpRootDir = e.tmpRoot;
   shared.m_chBurnDriver = 'E';
   ASSERT_EQ(Build(shared, s).result, 1u);
   // A new blank disc in the burner, then another copy.
   WritePrivateProfileStringW(L"E", L"Blank", L"1", (e.program + L"VirtualDrives.ini").c_str());
   DeleteFolderTree(e.disc);
-  const TOutcome out = RunBuild(
-      shared, s, [](TBuildShared& sh, const TBuildSettings& st) { return sh.StartMakeAgain(st); }, [](int) {});
+  const TOutcome out = MakeAgain(shared, s);
   EXPECT_EQ(out.result, 1u) << Narrow(g_buildErrorText);
   EXPECT_EQ(shared.m_strOutFile, L"E:\\");
   EXPECT_EQ(sealtest::ReadBytes(e.disc + L"player.iso"), sealtest::ReadBytes(shared.m_strTmpISOFile));

@@ -161,4 +161,29 @@ TEST(DiscImage, FilesBeyondOneDiscFailWithAText) {
   EXPECT_FALSE(FileExists(e.root + L"player.iso"));
 }
 
+// A stop confirmed after another copy was started but before its thread
+// first ran is kept: the copy stops and leaves nothing. (The thread runs here
+// on the test's own thread, so the stop surely comes first.)
+TEST(MakeAgainThread, StopBeforeTheFirstStepIsKept) {
+  const TEnvironment e = MakeEnvironment(L"again-early-stop");
+  TKernelBinding unbound;
+  TBuildShared shared(unbound);
+  shared.m_settings = BaseSettings(e);
+  shared.m_settings.rdUSB = true;
+  shared.m_settings.NotifyThreadId = GetCurrentThreadId();
+  shared.m_strTmpVlpFile = e.root + L"kept.vlp";
+  sealtest::WriteBytes(shared.m_strTmpVlpFile, sealtest::RandomBytes(1000, 5));
+  MSG msg;
+  PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);  // this thread's queue exists
+  while (PeekMessageW(&msg, nullptr, WMSETPROGRESS, WMSHOWRESULT, PM_REMOVE)) {
+  }
+
+  shared.m_bStop = true;
+  EXPECT_EQ(MakeAgainThread(&shared), 0u);
+  EXPECT_TRUE(Listing(e.output).empty());
+  ASSERT_TRUE(PeekMessageW(&msg, nullptr, WMSHOWRESULT, WMSHOWRESULT, PM_REMOVE));
+  EXPECT_EQ(msg.wParam, 0u);
+  EXPECT_FALSE(shared.m_bBuilding);
+}
+
 }  // namespace

@@ -6,17 +6,13 @@
 
 #include <fstream>
 
+#include "../support/TestPaths.h"
 #include "Blanker.h"
 #include "Helpers.h"
 
 namespace {
 
-std::wstring WinPath(const char* path) {
-  std::wstring p = Utf8ToWide(path);
-  for (auto& c : p)
-    if (c == L'/') c = L'\\';
-  return p;
-}
+using testsupport::WinPath;
 
 TEST(DriveRules, KindFromReadableAndWritableTypes) {
   const struct {
@@ -80,11 +76,11 @@ TEST(DriveRules, DeviceNameAndListText) {
 class VirtualDrives : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = WinPath(SF_TEST_TMP) + L"\\drives\\" +
+    folder_ = WinPath(SF_TEST_TMP) + L"drives\\" +
               Utf8ToWide(::testing::UnitTest::GetInstance()->current_test_info()->name()) + L"\\";
     DeleteFolderTree(folder_);
     ASSERT_TRUE(ForceDirectoryChecked(folder_));
-    const std::wstring dist = WinPath(SF_DIST_DIR) + L"\\";
+    const std::wstring dist = WinPath(SF_DIST_DIR);
     ASSERT_TRUE(CopyFileW((dist + L"Burndeck.dll").c_str(), (folder_ + L"Burndeck.dll").c_str(), FALSE));
     ASSERT_TRUE(CopyFileW((dist + L"Blanker.dll").c_str(), (folder_ + L"Blanker.dll").c_str(), FALSE));
   }

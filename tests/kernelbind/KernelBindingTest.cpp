@@ -12,22 +12,18 @@
 
 namespace {
 
-std::wstring Widen(const char* text) { return Utf8ToWide(text); }
-
-
-
 // A fresh program folder per case: a loaded library stays loaded, so no two
 // cases share a folder.
 std::wstring MakeFolder(const std::string& name, const char* kernel, const char* update) {
-  std::wstring folder = testsupport::WinPath(SF_TEST_TMP) + L"kernelbind\\" + Widen(name.c_str()) + L"\\";
+  std::wstring folder = testsupport::WinPath(SF_TEST_TMP) + L"kernelbind\\" + Utf8ToWide(name) + L"\\";
   DeleteFolderTree(folder);
   SHCreateDirectoryExW(nullptr, folder.c_str(), nullptr);
   std::wstring fakes = testsupport::WinPath(SF_FAKE_DIR);
   if (kernel) {
-    EXPECT_TRUE(CopyFileW((fakes + Widen(kernel) + L".dll").c_str(), (folder + L"Sealcore.dll").c_str(), FALSE));
+    EXPECT_TRUE(CopyFileW((fakes + Utf8ToWide(kernel) + L".dll").c_str(), (folder + L"Sealcore.dll").c_str(), FALSE));
   }
   if (update) {
-    EXPECT_TRUE(CopyFileW((fakes + Widen(update) + L".dll").c_str(), (folder + L"kvUpgrade.dll").c_str(), FALSE));
+    EXPECT_TRUE(CopyFileW((fakes + Utf8ToWide(update) + L".dll").c_str(), (folder + L"kvUpgrade.dll").c_str(), FALSE));
   }
   return folder;
 }
@@ -35,6 +31,11 @@ std::wstring MakeFolder(const std::string& name, const char* kernel, const char*
 template <class F>
 F Entry(HMODULE module, const char* name) {
   return reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+}
+
+// A stand-in kernel's counter: "FakeCreateCount" or "FakeCloseCount".
+LONG Count(const TKernelBinding& binding, const char* counter) {
+  return Entry<LONG (*)()>(binding.m_hModule, counter)();
 }
 
 struct CodeCase {
@@ -76,8 +77,8 @@ TEST(KernelBinding, NullWriteObjectStopsBeforeLaterEntries) {
   EXPECT_NE(binding.m_pfNDF_CreateWriteObject, nullptr);
   EXPECT_EQ(binding.m_pfNDF_CloseWriteObject, nullptr);
   EXPECT_EQ(binding.m_pfNDF_SetVersion, nullptr);
-  EXPECT_EQ(Entry<LONG (*)()>(binding.m_hModule, "FakeCreateCount")(), 1);
-  EXPECT_EQ(Entry<LONG (*)()>(binding.m_hModule, "FakeCloseCount")(), 0);
+  EXPECT_EQ(Count(binding, "FakeCreateCount"), 1);
+  EXPECT_EQ(Count(binding, "FakeCloseCount"), 0);
 }
 
 TEST(KernelBinding, FailedBindingKeepsEarlierFieldsAndLaterOnesUntouched) {
@@ -88,11 +89,11 @@ TEST(KernelBinding, FailedBindingKeepsEarlierFieldsAndLaterOnesUntouched) {
   EXPECT_EQ(binding.m_pfNDFCheckFile, nullptr);
   EXPECT_EQ(binding.m_pfNDF_SetPlayerConfig, nullptr);
   // The probe object was closed, with the kernel's own object.
-  EXPECT_EQ(Entry<LONG (*)()>(binding.m_hModule, "FakeCloseCount")(), 1);
+  EXPECT_EQ(Count(binding, "FakeCloseCount"), 1);
   EXPECT_EQ(Entry<int (*)()>(binding.m_hModule, "FakeClosedOwnObject")(), 1);
   // A later call binds again from the start.
   EXPECT_EQ(binding.LoadKernelFunction(), 350);
-  EXPECT_EQ(Entry<LONG (*)()>(binding.m_hModule, "FakeCreateCount")(), 2);
+  EXPECT_EQ(Count(binding, "FakeCreateCount"), 2);
 }
 
 TEST(KernelBinding, CompleteKernelWithoutUpdateLibrary) {
@@ -105,15 +106,15 @@ TEST(KernelBinding, CompleteKernelWithoutUpdateLibrary) {
   EXPECT_NE(binding.m_pfNDF_SetPlayerConfig, nullptr);
   EXPECT_EQ(binding.m_hUpdate, nullptr);
   EXPECT_EQ(binding.m_pfg_CheckSoftwareUpdate, nullptr);
-  EXPECT_EQ(Entry<LONG (*)()>(binding.m_hModule, "FakeCreateCount")(), 1);
-  EXPECT_EQ(Entry<LONG (*)()>(binding.m_hModule, "FakeCloseCount")(), 1);
+  EXPECT_EQ(Count(binding, "FakeCreateCount"), 1);
+  EXPECT_EQ(Count(binding, "FakeCloseCount"), 1);
 
   // A second call does no work at all, even with the files gone.
   HMODULE first = binding.m_hModule;
   binding.m_strLibraryFolder = L"Z:\\nonexistent\\";
   EXPECT_EQ(binding.LoadKernelFunction(), 0);
   EXPECT_EQ(binding.m_hModule, first);
-  EXPECT_EQ(Entry<LONG (*)()>(binding.m_hModule, "FakeCreateCount")(), 1);
+  EXPECT_EQ(Count(binding, "FakeCreateCount"), 1);
 }
 
 TEST(KernelBinding, UpdateLibraryBoundByName) {
