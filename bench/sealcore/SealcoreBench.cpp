@@ -10,16 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "Sealcore.h"
 
 namespace {
-
-double Now() {
-  LARGE_INTEGER f, c;
-  QueryPerformanceFrequency(&f);
-  QueryPerformanceCounter(&c);
-  return static_cast<double>(c.QuadPart) / static_cast<double>(f.QuadPart);
-}
 
 std::string Utf8(const std::wstring& w) {
   const int n = WideCharToMultiByte(CP_UTF8, 0, w.c_str(), -1, nullptr, 0, nullptr, nullptr);
@@ -37,28 +31,7 @@ uint64_t FileSize(const std::wstring& path) {
 
 // Incompressible content, made once and kept for later runs.
 bool MakeSource(const std::wstring& path, uint64_t size) {
-  if (FileSize(path) == size) return true;
-  HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return false;
-  std::vector<uint64_t> block((4u << 20) / 8);
-  uint64_t x = 0x9E3779B97F4A7C15ull ^ size;
-  for (uint64_t done = 0; done < size;) {
-    for (auto& v : block) {
-      x ^= x << 13;
-      x ^= x >> 7;
-      x ^= x << 17;
-      v = x;
-    }
-    const DWORD n = static_cast<DWORD>(size - done < block.size() * 8 ? size - done : block.size() * 8);
-    DWORD written = 0;
-    if (!WriteFile(h, block.data(), n, &written, nullptr) || written != n) {
-      CloseHandle(h);
-      return false;
-    }
-    done += n;
-  }
-  CloseHandle(h);
-  return true;
+  return FileSize(path) == size || bench::WriteRandomFile(path, size, size);
 }
 
 // A plain copy with large blocks, the fastest simple copy.
@@ -162,24 +135,24 @@ int wmain(int argc, wchar_t** argv) {
   // The fixed cost of a build: the key derivation, seen on a tiny package.
   const std::wstring tiny = dir + L"\\tiny.bin";
   MakeSource(tiny, 1);
-  double t = Now();
+  double t = bench::Seconds();
   if (!BuildPackage(k, {tiny}, dir + L"\\tiny.vlp")) return 1;
-  const double fixed = Now() - t;
+  const double fixed = bench::Seconds() - t;
 
   // Copy and build in turn, so that both see the same machine load; the
   // ratio of each pair, and their median, is what to quote.
   const size_t before = WorkingSet();
   std::vector<double> ratios, ratiosWithoutKdf;
   auto runCopy = [&]() {
-    const double start = Now();
+    const double start = bench::Seconds();
     for (size_t i = 0; i < files.size(); ++i) {
       if (!CopyPlain(files[i], dir + L"\\copy" + std::to_wstring(i) + L".bin")) return -1.0;
     }
-    return Now() - start;
+    return bench::Seconds() - start;
   };
   auto runBuild = [&]() {
-    const double start = Now();
-    return BuildPackage(k, files, target) ? Now() - start : -1.0;
+    const double start = bench::Seconds();
+    return BuildPackage(k, files, target) ? bench::Seconds() - start : -1.0;
   };
   for (int round = 0; round < 6; ++round) {
     // Alternating which goes first: the second writer of a round meets the

@@ -40,11 +40,6 @@ std::wstring OwnPath() {
   return path;
 }
 
-std::wstring FolderOf(const std::wstring& path) {
-  const size_t slash = path.find_last_of(L"\\/");
-  return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
-}
-
 // The branded player's record beside the program, when there is one.
 struct Brand {
   std::wstring title;
@@ -54,7 +49,7 @@ struct Brand {
 
 Brand LoadBrand() {
   Brand brand;
-  const std::wstring path = FolderOf(OwnPath()) + L"Sealview.dll";
+  const std::wstring path = GetProgramFolder() + L"Sealview.dll";
   HANDLE f = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   if (f == INVALID_HANDLE_VALUE) return brand;
   std::vector<uint8_t> bytes(sealcore::format::kPlayerRecordFileSize + 1);
@@ -71,20 +66,6 @@ Brand LoadBrand() {
 }
 
 std::wstring StatusText(ReadStatus status) { return Utf8ToWide(sealcore::ReadStatusText(status)); }
-
-std::wstring SizeText(uint64_t size) {
-  wchar_t buf[64];
-  if (size >= (uint64_t{1} << 30)) {
-    swprintf(buf, 64, L"%.2f GB", static_cast<double>(size) / (1 << 30));
-  } else if (size >= (1u << 20)) {
-    swprintf(buf, 64, L"%.2f MB", static_cast<double>(size) / (1 << 20));
-  } else if (size >= 1024) {
-    swprintf(buf, 64, L"%.1f KB", static_cast<double>(size) / 1024);
-  } else {
-    swprintf(buf, 64, L"%u B", static_cast<unsigned>(size));
-  }
-  return buf;
-}
 
 // /list: the listing for tests and scripts; exit code 0, or 10 + the status.
 int RunList(const sealview::CommandLine& cmd) {
@@ -129,49 +110,42 @@ struct Viewer {
 
 Viewer* g_viewer = nullptr;
 
+struct PasswordRequest {
+  const std::wstring* prompt;
+  std::wstring* password;
+};
+
+// The password text is read from the dialog (and cleared there) before it closes.
 INT_PTR CALLBACK PasswordProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_INITDIALOG: {
-      auto* prompt = reinterpret_cast<const std::wstring*>(lp);
-      if (prompt && !prompt->empty()) SetDlgItemTextW(dlg, IDC_PROMPT, prompt->c_str());
-      SetWindowLongPtrW(dlg, DWLP_USER, 0);
+      SetWindowLongPtrW(dlg, DWLP_USER, lp);
+      const auto* request = reinterpret_cast<const PasswordRequest*>(lp);
+      if (!request->prompt->empty()) SetDlgItemTextW(dlg, IDC_PROMPT, request->prompt->c_str());
       return TRUE;
     }
     case WM_COMMAND:
+      if (LOWORD(wp) == IDOK) {
+        auto* request = reinterpret_cast<PasswordRequest*>(GetWindowLongPtrW(dlg, DWLP_USER));
+        const int n = GetWindowTextLengthW(GetDlgItem(dlg, IDC_PASSWORD));
+        request->password->assign(static_cast<size_t>(n) + 1, L'\0');
+        GetDlgItemTextW(dlg, IDC_PASSWORD, request->password->data(), n + 1);
+        request->password->resize(static_cast<size_t>(n));
+        SetDlgItemTextW(dlg, IDC_PASSWORD, L"");
+      }
       if (LOWORD(wp) == IDOK || LOWORD(wp) == IDCANCEL) {
         EndDialog(dlg, LOWORD(wp));
         return TRUE;
       }
       break;
-    case WM_DESTROY:
-      break;
   }
   return FALSE;
 }
 
-// Asks until the password fits or the user gives up; the password text is
-// read from the dialog before it closes.
-struct PasswordDialog {
-  static std::wstring* s_result;
-  static INT_PTR CALLBACK Proc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
-    if (msg == WM_COMMAND && LOWORD(wp) == IDOK && s_result) {
-      const int n = GetWindowTextLengthW(GetDlgItem(dlg, IDC_PASSWORD));
-      s_result->assign(static_cast<size_t>(n) + 1, L'\0');
-      GetDlgItemTextW(dlg, IDC_PASSWORD, s_result->data(), n + 1);
-      s_result->resize(static_cast<size_t>(n));
-      SetDlgItemTextW(dlg, IDC_PASSWORD, L"");
-    }
-    return PasswordProc(dlg, msg, wp, lp);
-  }
-};
-std::wstring* PasswordDialog::s_result = nullptr;
-
 bool AskPassword(Viewer& v, const std::wstring& prompt, std::wstring& password) {
-  PasswordDialog::s_result = &password;
-  const INT_PTR r = DialogBoxParamW(v.instance, MAKEINTRESOURCEW(IDD_PASSWORD), v.window, PasswordDialog::Proc,
-                                    reinterpret_cast<LPARAM>(&prompt));
-  PasswordDialog::s_result = nullptr;
-  return r == IDOK;
+  PasswordRequest request{&prompt, &password};
+  return DialogBoxParamW(v.instance, MAKEINTRESOURCEW(IDD_PASSWORD), v.window, PasswordProc,
+                         reinterpret_cast<LPARAM>(&request)) == IDOK;
 }
 
 void ShowError(Viewer& v, const std::wstring& text) {
@@ -181,7 +155,7 @@ void ShowError(Viewer& v, const std::wstring& text) {
 void FillList(Viewer& v) {
   SendMessageW(v.list, LB_RESETCONTENT, 0, 0);
   for (const auto& f : v.reader.Files()) {
-    const std::wstring line = Utf8ToWide(f.name) + L"    (" + SizeText(f.size) + L")";
+    const std::wstring line = Utf8ToWide(f.name) + L"    (" + FormatByteSize(static_cast<int64_t>(f.size)) + L")";
     SendMessageW(v.list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
   }
   if (!v.reader.Files().empty()) SendMessageW(v.list, LB_SETCURSEL, 0, 0);
@@ -222,53 +196,12 @@ bool OpenPackage(Viewer& v, const std::wstring& path) {
   return true;
 }
 
-// A folder of our own under the user's temporary folder, not shared with others.
-bool EnsureTempFolder(Viewer& v) {
-  if (!v.tempFolder.empty()) return true;
-  wchar_t base[MAX_PATH + 1];
-  if (!GetTempPathW(MAX_PATH + 1, base)) return false;
-  for (int attempt = 0; attempt < 20; ++attempt) {
-    wchar_t name[64];
-    swprintf(name, 64, L"Sealview-%08lx%04x", static_cast<unsigned long>(GetTickCount() ^ GetCurrentProcessId()),
-             static_cast<unsigned>(attempt));
-    const std::wstring folder = std::wstring(base) + name;
-    if (CreateDirectoryW(folder.c_str(), nullptr)) {
-      v.tempFolder = folder + L"\\";
-      return true;
-    }
-  }
-  return false;
-}
-
-void RemoveTempFolder(Viewer& v) {
-  if (v.tempFolder.empty()) return;
-  // Files still open in another program stay; the system's clean-up takes them later.
-  WIN32_FIND_DATAW fd;
-  HANDLE sub = FindFirstFileW((v.tempFolder + L"*").c_str(), &fd);
-  if (sub != INVALID_HANDLE_VALUE) {
-    do {
-      const std::wstring name = fd.cFileName;
-      if (name == L"." || name == L".." || !(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) continue;
-      const std::wstring dir = v.tempFolder + name + L"\\";
-      WIN32_FIND_DATAW inner;
-      HANDLE h = FindFirstFileW((dir + L"*").c_str(), &inner);
-      if (h != INVALID_HANDLE_VALUE) {
-        do {
-          if (!(inner.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) DeleteFileW((dir + inner.cFileName).c_str());
-        } while (FindNextFileW(h, &inner));
-        FindClose(h);
-      }
-      RemoveDirectoryW(dir.c_str());
-    } while (FindNextFileW(sub, &fd));
-    FindClose(sub);
-  }
-  RemoveDirectoryW(v.tempFolder.c_str());
-}
-
 void OpenSelected(Viewer& v) {
   const LRESULT index = SendMessageW(v.list, LB_GETCURSEL, 0, 0);
   if (index == LB_ERR || static_cast<size_t>(index) >= v.reader.Files().size()) return;
-  if (!EnsureTempFolder(v)) {
+  // A folder of our own under the user's temporary folder, made on first use.
+  if (v.tempFolder.empty()) v.tempFolder = CreateUniqueTempFolder();
+  if (v.tempFolder.empty()) {
     ShowError(v, L"Cannot create a temporary folder.");
     return;
   }
@@ -278,9 +211,8 @@ void OpenSelected(Viewer& v) {
   const std::wstring target =
       folder + sealview::SafeFileName(Utf8ToWide(v.reader.Files()[static_cast<size_t>(index)].name));
   HCURSOR old = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-  const ReadStatus st = GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES
-                            ? ReadStatus::Ok
-                            : v.reader.ExtractTo(static_cast<size_t>(index), target);
+  const ReadStatus st =
+      FileExists(target) ? ReadStatus::Ok : v.reader.ExtractTo(static_cast<size_t>(index), target);
   SetCursor(old);
   if (st != ReadStatus::Ok) {
     ShowError(v, StatusText(st));
@@ -409,7 +341,8 @@ int RunWindow(HINSTANCE instance, const sealview::CommandLine& cmd) {
       DispatchMessageW(&msg);
     }
   }
-  RemoveTempFolder(v);
+  // Files still open in another program stay; the system's clean-up takes them later.
+  DeleteFolderTree(v.tempFolder);
   if (v.font) DeleteObject(v.font);
   g_viewer = nullptr;
   return 0;

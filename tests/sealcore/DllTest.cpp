@@ -24,6 +24,10 @@ template <typename T>
 T Bind(HMODULE module, uint16_t ordinal) {
   return reinterpret_cast<T>(reinterpret_cast<void*>(GetProcAddress(module, MAKEINTRESOURCEA(ordinal))));
 }
+template <typename T>
+void Bind(HMODULE module, uint16_t ordinal, T& function) {
+  function = Bind<T>(module, ordinal);
+}
 
 struct Kernel {
   HMODULE module = nullptr;
@@ -45,19 +49,19 @@ struct Kernel {
     std::wstring path = Widen(SF_DIST_DIR) + L"/Sealcore.dll";
     module = LoadLibraryW(path.c_str());
     if (!module) return;
-    GetLastError = Bind<PFN_NDF_GetLastError>(module, SEALCORE_ORD_NDF_GetLastError);
-    Create = Bind<PFN_NDF_CreateWriteObject>(module, SEALCORE_ORD_NDF_CreateWriteObject);
-    Close = Bind<PFN_NDF_CloseWriteObject>(module, SEALCORE_ORD_NDF_CloseWriteObject);
-    SetPassword = Bind<PFN_NDF_SetPassword>(module, SEALCORE_ORD_NDF_SetPassword);
-    SetPlayerConfig = Bind<PFN_NDF_SetPlayerConfig>(module, SEALCORE_ORD_NDF_SetPlayerConfig);
-    CreateRoot = Bind<PFN_NDF_CreateRootDirectory>(module, SEALCORE_ORD_NDF_CreateRootDirectory);
-    AddFile = Bind<PFN_NDF_AddFile>(module, SEALCORE_ORD_NDF_AddFile);
-    BuildFile = Bind<PFN_NDF_BuildFile>(module, SEALCORE_ORD_NDF_BuildFile);
-    StopBuild = Bind<PFN_NDF_StopBuild>(module, SEALCORE_ORD_NDF_StopBuild);
-    CheckFile = Bind<PFN_NDFCheckFile>(module, SEALCORE_ORD_NDFCheckFile);
-    CreateUserPlayerCfg = Bind<PFN_CreateUserPlayerCfgFile>(module, SEALCORE_ORD_CreateUserPlayerCfgFile);
-    IsUsbDisk = Bind<PFN_IsUsbDsik>(module, SEALCORE_ORD_IsUsbDsik);
-    IsCDRom = Bind<PFN_IsCDRom>(module, SEALCORE_ORD_IsCDRom);
+    Bind(module, SEALCORE_ORD_NDF_GetLastError, GetLastError);
+    Bind(module, SEALCORE_ORD_NDF_CreateWriteObject, Create);
+    Bind(module, SEALCORE_ORD_NDF_CloseWriteObject, Close);
+    Bind(module, SEALCORE_ORD_NDF_SetPassword, SetPassword);
+    Bind(module, SEALCORE_ORD_NDF_SetPlayerConfig, SetPlayerConfig);
+    Bind(module, SEALCORE_ORD_NDF_CreateRootDirectory, CreateRoot);
+    Bind(module, SEALCORE_ORD_NDF_AddFile, AddFile);
+    Bind(module, SEALCORE_ORD_NDF_BuildFile, BuildFile);
+    Bind(module, SEALCORE_ORD_NDF_StopBuild, StopBuild);
+    Bind(module, SEALCORE_ORD_NDFCheckFile, CheckFile);
+    Bind(module, SEALCORE_ORD_CreateUserPlayerCfgFile, CreateUserPlayerCfg);
+    Bind(module, SEALCORE_ORD_IsUsbDsik, IsUsbDisk);
+    Bind(module, SEALCORE_ORD_IsCDRom, IsCDRom);
   }
 };
 

@@ -13,26 +13,6 @@ namespace sealtest {
 std::wstring Widen(const std::string& s) { return Utf8ToWide(s); }
 std::string Narrow(const std::wstring& w) { return WideToUtf8(w); }
 
-static void RemoveTree(const std::wstring& folder) {
-  WIN32_FIND_DATAW fd;
-  HANDLE h = FindFirstFileW((folder + L"\\*").c_str(), &fd);
-  if (h != INVALID_HANDLE_VALUE) {
-    do {
-      const std::wstring name = fd.cFileName;
-      if (name == L"." || name == L"..") continue;
-      const std::wstring p = folder + L"\\" + name;
-      if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-        RemoveTree(p);
-      } else {
-        SetFileAttributesW(p.c_str(), FILE_ATTRIBUTE_NORMAL);
-        DeleteFileW(p.c_str());
-      }
-    } while (FindNextFileW(h, &fd));
-    FindClose(h);
-  }
-  RemoveDirectoryW(folder.c_str());
-}
-
 std::wstring ScratchFolder(const std::wstring& name) {
   std::wstring root = Widen(SF_TEST_TMP);
   for (auto& c : root) {
@@ -42,7 +22,7 @@ std::wstring ScratchFolder(const std::wstring& name) {
   root += L"\\sealcore";
   CreateDirectoryW(root.c_str(), nullptr);
   const std::wstring folder = root + L"\\" + name;
-  RemoveTree(folder);
+  DeleteFolderTree(folder);
   if (!CreateDirectoryW(folder.c_str(), nullptr)) throw std::runtime_error("cannot create scratch folder");
   return folder;
 }

@@ -13,6 +13,7 @@
 #include "PlayerRecordFile.h"
 #include "Sealcore.h"
 #include "TestFiles.h"
+#include "TestPaths.h"
 #include "ViewerCore.h"
 
 using namespace sealtest;
@@ -66,13 +67,7 @@ TEST(ViewerCore, OnlyWebAddressesReachTheShell) {
 
 // ---- the real program ----
 
-std::wstring DistPath(const wchar_t* name) {
-  std::wstring p = Widen(SF_DIST_DIR) + L"/" + name;
-  for (auto& c : p) {
-    if (c == L'/') c = L'\\';
-  }
-  return p;
-}
+std::wstring DistPath(const wchar_t* name) { return testsupport::WinPath(SF_DIST_DIR) + name; }
 
 // Runs a program with arguments and waits; its exit code.
 DWORD RunProgram(const std::wstring& exe, const std::wstring& args) {

@@ -4,7 +4,6 @@
 #include <bcrypt.h>
 
 #include <cstring>
-#include <vector>
 
 #ifndef STATUS_AUTH_TAG_MISMATCH
 #define STATUS_AUTH_TAG_MISMATCH static_cast<NTSTATUS>(0xC000A002L)

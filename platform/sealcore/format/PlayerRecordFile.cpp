@@ -8,12 +8,6 @@ namespace sealcore::format {
 namespace {
 constexpr uint32_t kRecordVersion = 1;
 
-void Put32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-uint32_t Get32(const uint8_t* p) {
-  return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
-}
 void Terminate(tagVideoPlayerUserDefineParam& r) {
   r.szTitle[sizeof(r.szTitle) - 1] = 0;
   r.szHomePageUrl[sizeof(r.szHomePageUrl) - 1] = 0;

@@ -2,16 +2,12 @@
 
 #include <windows.h>
 
-#include "Sealcore.h"
-
-#ifdef SEALCORE_HAVE_PROBE
 #include "MediaProbe.h"
-#endif
+#include "Sealcore.h"
 
 namespace sealcore {
 namespace {
 
-#ifdef SEALCORE_HAVE_PROBE
 // The probe's view of a file: positioned reads, no shared file pointer.
 class WinFileSource : public probe::ByteSource {
  public:
@@ -42,7 +38,6 @@ class WinFileSource : public probe::ByteSource {
   HANDLE file_;
   uint64_t size_;
 };
-#endif
 
 }  // namespace
 
@@ -53,7 +48,6 @@ uint32_t CheckMediaFile(const std::wstring& path, int64_t& durationUs, int32_t& 
   LARGE_INTEGER size{};
   uint32_t result = SEALCORE_E_NOT_MEDIA;
   if (GetFileSizeEx(file, &size)) {
-#ifdef SEALCORE_HAVE_PROBE
     WinFileSource source(file, static_cast<uint64_t>(size.QuadPart));
     if (auto info = probe::ProbeMedia(source)) {
       durationUs = info->durationUs;
@@ -61,11 +55,6 @@ uint32_t CheckMediaFile(const std::wstring& path, int64_t& durationUs, int32_t& 
       height = info->height;
       result = SEALCORE_OK;
     }
-#else
-    (void)durationUs;
-    (void)width;
-    (void)height;
-#endif
   } else {
     result = SEALCORE_E_SOURCE_OPEN;
   }

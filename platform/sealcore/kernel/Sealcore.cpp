@@ -59,6 +59,9 @@ std::shared_ptr<WriteObject> Find(void* obj) {
   return it == Registry().end() ? nullptr : it->second;
 }
 
+// Longest path, in UTF-8 bytes without the NUL, that an operation accepts.
+constexpr size_t kMaxPathBytes = 1023;
+
 // UTF-8 text of at most maxBytes bytes (without NUL) to UTF-16.
 bool Utf8ToWideChecked(const char* text, size_t maxBytes, std::wstring& out) {
   if (!text) return false;
@@ -71,10 +74,13 @@ bool Utf8ToWideChecked(const char* text, size_t maxBytes, std::wstring& out) {
   return true;
 }
 
-int32_t NotSupported() {
-  Fail(SEALCORE_E_NOT_SUPPORTED);
-  return static_cast<int32_t>(SEALCORE_E_NOT_SUPPORTED);
+// Records the failure and gives the code as an operation's result.
+int32_t Failed(uint32_t code) {
+  Fail(code);
+  return static_cast<int32_t>(code);
 }
+
+int32_t NotSupported() { return Failed(SEALCORE_E_NOT_SUPPORTED); }
 
 }  // namespace
 
@@ -111,37 +117,27 @@ SEALCORE_API int32_t WINAPI NDF_StopBuild(void* obj) {
   // object is gone, nothing to stop) or waits until the flag is set.
   std::lock_guard<std::mutex> guard(g_registryLock);
   auto it = Registry().find(obj);
-  if (it == Registry().end()) {
-    Fail(SEALCORE_E_ARGUMENT);
-    return static_cast<int32_t>(SEALCORE_E_ARGUMENT);
-  }
+  if (it == Registry().end()) return Failed(SEALCORE_E_ARGUMENT);
   it->second->stop.store(true);
   return 0;
 }
 
 SEALCORE_API int32_t WINAPI NDF_SetPassword(void* obj, const char* password, int32_t size) {
   auto o = Find(obj);
-  if (!o || size < 0 || (size > 0 && !password)) {
-    Fail(SEALCORE_E_ARGUMENT);
-    return static_cast<int32_t>(SEALCORE_E_ARGUMENT);
-  }
+  if (!o || size < 0 || (size > 0 && !password)) return Failed(SEALCORE_E_ARGUMENT);
   try {
     std::lock_guard<std::mutex> guard(o->lock);
     if (!o->password.empty()) SecureZeroMemory(o->password.data(), o->password.size());
     o->password.assign(password ? password : "", static_cast<size_t>(size));
     return 0;
   } catch (const std::bad_alloc&) {
-    Fail(SEALCORE_E_NO_MEMORY);
-    return static_cast<int32_t>(SEALCORE_E_NO_MEMORY);
+    return Failed(SEALCORE_E_NO_MEMORY);
   }
 }
 
 SEALCORE_API int32_t WINAPI NDF_SetPlayerConfig(void* obj, VIDEO_PLAYER_CONFIG playCfg) {
   auto o = Find(obj);
-  if (!o) {
-    Fail(SEALCORE_E_ARGUMENT);
-    return static_cast<int32_t>(SEALCORE_E_ARGUMENT);
-  }
+  if (!o) return Failed(SEALCORE_E_ARGUMENT);
   std::lock_guard<std::mutex> guard(o->lock);
   o->config = playCfg;
   return 0;
@@ -166,51 +162,34 @@ SEALCORE_API int32_t WINAPI NDF_AddFile(void* obj, void* root, const char* szNam
   (void)nCompress;
   (void)nExport;
   auto o = Find(obj);
-  if (!o || !o->hasRoot || root != &o->root) {
-    Fail(SEALCORE_E_ARGUMENT);
-    return static_cast<int32_t>(SEALCORE_E_ARGUMENT);
-  }
+  if (!o || !o->hasRoot || root != &o->root) return Failed(SEALCORE_E_ARGUMENT);
   try {
     sealcore::SourceFile f;
     const size_t nameLen = szName ? strnlen(szName, sealcore::format::kMaxNameBytes + 1) : 0;
     f.name.assign(szName ? szName : "", nameLen);
-    if (!sealcore::format::IsValidEntryName(f.name) || !Utf8ToWideChecked(szPath, 1023, f.path)) {
-      Fail(SEALCORE_E_PATH);
-      return static_cast<int32_t>(SEALCORE_E_PATH);
+    if (!sealcore::format::IsValidEntryName(f.name) || !Utf8ToWideChecked(szPath, kMaxPathBytes, f.path)) {
+      return Failed(SEALCORE_E_PATH);
     }
     const DWORD attr = GetFileAttributesW(f.path.c_str());
-    if (attr == INVALID_FILE_ATTRIBUTES || (attr & FILE_ATTRIBUTE_DIRECTORY)) {
-      Fail(SEALCORE_E_SOURCE_OPEN);
-      return static_cast<int32_t>(SEALCORE_E_SOURCE_OPEN);
-    }
+    if (attr == INVALID_FILE_ATTRIBUTES || (attr & FILE_ATTRIBUTE_DIRECTORY)) return Failed(SEALCORE_E_SOURCE_OPEN);
     std::lock_guard<std::mutex> guard(o->lock);
-    if (o->files.size() >= sealcore::format::kMaxFiles) {
-      Fail(SEALCORE_E_TOO_LARGE);
-      return static_cast<int32_t>(SEALCORE_E_TOO_LARGE);
-    }
+    if (o->files.size() >= sealcore::format::kMaxFiles) return Failed(SEALCORE_E_TOO_LARGE);
     o->files.push_back(std::move(f));
     return 0;
   } catch (const std::bad_alloc&) {
-    Fail(SEALCORE_E_NO_MEMORY);
-    return static_cast<int32_t>(SEALCORE_E_NO_MEMORY);
+    return Failed(SEALCORE_E_NO_MEMORY);
   }
 }
 
 SEALCORE_API int32_t WINAPI NDF_BuildFile(void* obj, const char* szFile, CB_NDFProgress pCBProgress,
                                           void* pCbParam) {
   auto o = Find(obj);
-  if (!o) {
-    Fail(SEALCORE_E_ARGUMENT);
-    return static_cast<int32_t>(SEALCORE_E_ARGUMENT);
-  }
-  if (o->building.exchange(true)) {
-    Fail(SEALCORE_E_BUSY);
-    return static_cast<int32_t>(SEALCORE_E_BUSY);
-  }
+  if (!o) return Failed(SEALCORE_E_ARGUMENT);
+  if (o->building.exchange(true)) return Failed(SEALCORE_E_BUSY);
   uint32_t result = SEALCORE_OK;
   try {
     std::wstring target;
-    if (!Utf8ToWideChecked(szFile, 1023, target)) {
+    if (!Utf8ToWideChecked(szFile, kMaxPathBytes, target)) {
       result = SEALCORE_E_PATH;
     } else {
       std::lock_guard<std::mutex> guard(o->lock);
@@ -231,7 +210,7 @@ SEALCORE_API int32_t WINAPI NDF_BuildFile(void* obj, const char* szFile, CB_NDFP
 SEALCORE_API int32_t WINAPI NDFCheckFile(const char* szPath, int64_t* duration, int32_t* w, int32_t* h) {
   std::wstring path;
   try {
-    if (!Utf8ToWideChecked(szPath, 1023, path)) return static_cast<int32_t>(SEALCORE_E_PATH);
+    if (!Utf8ToWideChecked(szPath, kMaxPathBytes, path)) return static_cast<int32_t>(SEALCORE_E_PATH);
     int64_t d = 0;
     int32_t width = 0, height = 0;
     const uint32_t r = sealcore::CheckMediaFile(path, d, width, height);
@@ -249,7 +228,7 @@ SEALCORE_API uint32_t WINAPI CreateUserPlayerCfgFile(tagVideoPlayerUserDefinePar
                                                      const char* szCfgPath) {
   try {
     std::wstring path;
-    if (!Utf8ToWideChecked(szCfgPath, 1023, path)) return SEALCORE_E_PATH;
+    if (!Utf8ToWideChecked(szCfgPath, kMaxPathBytes, path)) return SEALCORE_E_PATH;
     const std::vector<uint8_t> bytes = sealcore::format::SerializePlayerRecord(userParam);
     HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (f == INVALID_HANDLE_VALUE) return SEALCORE_E_TARGET_CREATE;

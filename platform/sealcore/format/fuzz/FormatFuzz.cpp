@@ -15,8 +15,7 @@ using namespace sealcore::format;
 namespace {
 
 void PutCrc(std::vector<uint8_t>& b, size_t at) {
-  const uint32_t crc = Crc32(b.data(), at);
-  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(crc >> (8 * i));
+  Put32(b.data() + at, Crc32(b.data(), at));
 }
 
 void FuzzHeader(std::vector<uint8_t> b, bool fixCrc) {
