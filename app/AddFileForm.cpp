@@ -46,9 +46,7 @@ void TfrmAddFile::btnCancelClick(vcl::TObject*) {
 }
 
 void TfrmAddFile::FormMouseDown(vcl::TObject*, vcl::TMouseButton Button, vcl::TShiftState, int, int) {
-  if (Button != vcl::mbLeft) return;
-  ReleaseCapture();
-  SendMessageW(Handle, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, 0);
+  DragWindowWithMouse(Handle, Button == vcl::mbLeft);
 }
 
 LRESULT TfrmAddFile::WndProc(UINT msg, WPARAM wp, LPARAM lp) {

@@ -3,23 +3,17 @@
 #include <objbase.h>
 #include <shellapi.h>
 
-#include <map>
-
 #include "AddFileForm.h"
 #include "AddFileRules.h"
 #include "Helpers.h"
 #include "MainForm.h"
+#include "SysUtils.h"
 
 TThreadAddFile* g_addFileThread = nullptr;
 std::wstring g_addSourcePath;
 std::wstring g_addFilePath;
 
 namespace {
-
-bool SamePathIgnoringCase(const std::wstring& a, const std::wstring& b) {
-  return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()), TRUE) ==
-         CSTR_EQUAL;
-}
 
 std::wstring FolderOf(const std::wstring& path) {
   const size_t slash = path.find_last_of(L"\\/:");
@@ -45,8 +39,8 @@ TThreadAddFile::~TThreadAddFile() {
 void TThreadAddFile::Execute() {
   const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   // The termination request also ends a converter that is still running.
-  ConversionContext context = MakeConversionContext(g_tempDir, [this] { return Terminated(); });
-  context.programFolder = ProgramFolder();
+  const ConversionContext context =
+      MakeConversionContext(ProgramFolder(), g_tempDir, [this] { return Terminated(); });
 
   // The list is not redrawn while rows go in: a visible list view scrolls
   // and repaints at once for every insert, which costs far more than the
@@ -126,7 +120,7 @@ TThreadAddFile::Step TThreadAddFile::AddOneFile(const ConversionContext& context
   } else {
     listed = ProProcessImage(context, f);
     if (IsAlreadyListed(*frmMain->m_straryPath, listed)) return Step::Skip;
-    if (!SamePathIgnoringCase(listed, f)) FnPreviewType = 1;
+    if (!vcl::SameText(listed, f)) FnPreviewType = 1;
   }
   if (Terminated()) return Step::Leave;
 

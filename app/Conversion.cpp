@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include <cwchar>
-#include <cwctype>
 
 #include "Helpers.h"
 #include "Pixmill.h"
@@ -21,20 +20,16 @@ constexpr wchar_t kConverterFolder[] = L"Docpress\\";
 constexpr wchar_t kConverterName[] = L"Pressrun.exe";
 constexpr wchar_t kDotNetInstaller[] = L"dotnetfx20.exe";
 
-std::wstring Lower(std::wstring text) {
-  if (!text.empty()) CharLowerBuffW(text.data(), static_cast<DWORD>(text.size()));
-  return text;
-}
-
 std::wstring ConverterPath(const ConversionContext& context) {
   return context.configFolder + kConverterFolder + kConverterName;
 }
 
 }  // namespace
 
-ConversionContext MakeConversionContext(const std::wstring& tempDir, CancelCheck cancelled) {
+ConversionContext MakeConversionContext(const std::wstring& programFolder, const std::wstring& tempDir,
+                                        CancelCheck cancelled) {
   ConversionContext context;
-  context.programFolder = GetProgramFolder();
+  context.programFolder = IncludeTrailingBackslash(programFolder);
   context.configFolder = GetConfigFolder();
   context.tempDir = IncludeTrailingBackslash(tempDir);
   context.imageTempFolder = GetImageTempFolder();
@@ -187,7 +182,7 @@ std::wstring ConvertedImageName(const std::wstring& path) {
   };
   wchar_t full[MAX_PATH * 4];
   const DWORD n = GetFullPathNameW(path.c_str(), MAX_PATH * 4, full, nullptr);
-  const std::wstring key = Lower(n > 0 && n < MAX_PATH * 4 ? std::wstring(full, n) : path);
+  const std::wstring key = LowerCaseText(n > 0 && n < MAX_PATH * 4 ? std::wstring(full, n) : path);
   mix(key.data(), key.size() * sizeof(wchar_t));
   WIN32_FILE_ATTRIBUTE_DATA data{};
   if (GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) {
@@ -203,19 +198,17 @@ std::wstring ConvertedImageName(const std::wstring& path) {
 std::wstring ProProcessImage(const ConversionContext& context, const std::wstring& strPath) {
   const uint8_t code = Pixmill_GetImageFormat(strPath.c_str());
   if (code == kPixmillPng || code == kPixmillBmp || code == kPixmillGif) return strPath;
-  const std::wstring out = context.imageTempFolder + ConvertedImageName(strPath);
   void* h = Pixmill_OpenFile(strPath.c_str());
   if (h == nullptr) return strPath;
   std::wstring result = strPath;
   const int32_t rotation = Pixmill_GetRotationFromEXIF(h);
-  if (code == kPixmillJpeg && rotation == 0) {
-    // kept as it is
-  } else if (GetFileSize64(out) > 0) {
+  // The copy's name is made only for a picture that gets one: every upright
+  // JPEG, video and document passes here too.
+  if (code != kPixmillJpeg || rotation != 0) {
+    const std::wstring out = context.imageTempFolder + ConvertedImageName(strPath);
     // The same unchanged picture was converted before; a listed row may use
     // that copy, so it is reused, never rewritten.
-    result = out;
-  } else if (Pixmill_ConvertImage(h, out.c_str(), kPixmillDefaultQuality) != 0) {
-    result = out;
+    if (GetFileSize64(out) > 0 || Pixmill_ConvertImage(h, out.c_str(), kPixmillDefaultQuality) != 0) result = out;
   }
   Pixmill_CloseFile(h);
   return result;

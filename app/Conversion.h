@@ -21,9 +21,11 @@ struct ConversionContext {
   CancelCheck cancelled;         // the worker's termination request; may be empty
 };
 
-// The program's own folders, the build's archive password, and the given
-// unique temporary folder and termination request.
-ConversionContext MakeConversionContext(const std::wstring& tempDir, CancelCheck cancelled);
+// The given program folder, unique temporary folder and termination request,
+// the program's configuration and picture folders and the build's archive
+// password.
+ConversionContext MakeConversionContext(const std::wstring& programFolder, const std::wstring& tempDir,
+                                        CancelCheck cancelled);
 
 // The office document extensions; an extension passes when it is one whole entry.
 extern const wchar_t kOfficeExtensions[];

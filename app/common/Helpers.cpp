@@ -197,6 +197,11 @@ std::wstring TrimBlanks(const std::wstring& text) {
   return text.substr(a, b - a);
 }
 
+std::wstring LowerCaseText(std::wstring text) {
+  if (!text.empty()) CharLowerBuffW(text.data(), static_cast<DWORD>(text.size()));
+  return text;
+}
+
 std::wstring ExtractFileBaseName(const std::wstring& path) {
   const size_t slash = path.find_last_of(L"\\/:");
   const std::wstring name = slash == std::wstring::npos ? path : path.substr(slash + 1);
@@ -228,15 +233,12 @@ std::wstring LowerFileExtension(const std::wstring& path) {
   const size_t dot = path.rfind(L'.');
   const size_t slash = path.find_last_of(L"\\/:");
   if (dot == std::wstring::npos || (slash != std::wstring::npos && dot < slash)) return L"";
-  std::wstring ext = path.substr(dot);
-  CharLowerBuffW(ext.data(), static_cast<DWORD>(ext.size()));
-  return ext;
+  return LowerCaseText(path.substr(dot));
 }
 
 bool ExtensionInList(const std::wstring& extension, const std::wstring& list) {
   if (extension.size() < 2 || extension[0] != L'.') return false;
-  std::wstring wanted = extension;
-  CharLowerBuffW(wanted.data(), static_cast<DWORD>(wanted.size()));
+  const std::wstring wanted = LowerCaseText(extension);
   size_t start = 0;
   while (start <= list.size()) {
     size_t end = list.find_first_of(L";|", start);
@@ -245,11 +247,7 @@ bool ExtensionInList(const std::wstring& extension, const std::wstring& list) {
     while (a < b && (list[a] == L' ' || list[a] == L'\t')) ++a;
     while (b > a && (list[b - 1] == L' ' || list[b - 1] == L'\t')) --b;
     if (a < b && list[a] == L'*') ++a;
-    if (b - a == wanted.size()) {
-      std::wstring entry = list.substr(a, b - a);
-      CharLowerBuffW(entry.data(), static_cast<DWORD>(entry.size()));
-      if (entry == wanted) return true;
-    }
+    if (b - a == wanted.size() && LowerCaseText(list.substr(a, b - a)) == wanted) return true;
     start = end + 1;
   }
   return false;

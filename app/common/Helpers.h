@@ -35,6 +35,8 @@ std::wstring FormatFileSizeText(int64_t size, const std::wstring& thousandSep,
 
 // The text without leading and trailing blanks and control characters.
 std::wstring TrimBlanks(const std::wstring& text);
+// Every letter lower-cased by the system's case mapping.
+std::wstring LowerCaseText(std::wstring text);
 
 std::wstring ExtractFileBaseName(const std::wstring& path);
 std::wstring FileNameWithoutExt(const std::wstring& path);

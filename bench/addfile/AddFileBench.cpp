@@ -82,7 +82,7 @@ int wmain(int argc, wchar_t** argv) {
       for (int i = 0; i < 100; ++i) step(frmMain->m_straryFileDlg->Get(i));
       std::printf("%s: %.3f ms\n", what, (Now() - start) * 1000.0 / frequency.QuadPart / 100);
     };
-    ConversionContext context = MakeConversionContext(g_tempDir, nullptr);
+    ConversionContext context = MakeConversionContext(ProgramFolder(), g_tempDir, nullptr);
     time("picture step", [&](const std::wstring& f) { ProProcessImage(context, f); });
     time("probe", [&](const std::wstring& f) {
       int64_t d; int32_t w, h;

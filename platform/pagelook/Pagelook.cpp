@@ -11,26 +11,9 @@
 #include "Helpers.h"
 #include "PdfPages.h"
 #include "StdCtrls.h"
+#include "WholeFile.h"
 
 namespace {
-
-std::vector<uint8_t> ReadAll(const std::wstring& path) {
-  std::vector<uint8_t> bytes;
-  HANDLE f = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (f == INVALID_HANDLE_VALUE) return bytes;
-  LARGE_INTEGER size{};
-  // Documents beyond 256 MiB are counted from their first 256 MiB only.
-  if (GetFileSizeEx(f, &size) && size.QuadPart > 0) {
-    const DWORD want = static_cast<DWORD>(size.QuadPart > (256LL << 20) ? (256LL << 20) : size.QuadPart);
-    bytes.resize(want);
-    DWORD got = 0;
-    if (!ReadFile(f, bytes.data(), want, &got, nullptr)) got = 0;
-    bytes.resize(got);
-  }
-  CloseHandle(f);
-  return bytes;
-}
 
 std::wstring g_documentPath;
 
@@ -44,13 +27,15 @@ class TfrmPagelook : public vcl::TForm {
     ClientWidth = 420;
     ClientHeight = 130;
     Color = static_cast<vcl::TColor>(0xFFFFFF);
-    const std::vector<uint8_t> bytes = ReadAll(path);
     std::wstring info;
     if (path.empty()) {
       info = L"No document was given.";
     } else if (!FileExists(path)) {
       info = L"The document cannot be found.";
     } else {
+      // Documents beyond 256 MiB are counted from their first 256 MiB only.
+      std::vector<uint8_t> bytes;
+      standin::ReadFileStart(path, 256ull << 20, bytes, false);
       const bool pdf = LooksLikePdf(bytes.data(), bytes.size());
       info = L"Size: " + FormatByteSize(static_cast<int64_t>(GetFileSize64(path))) + L"\nPages: " +
              (pdf ? std::to_wstring(CountPdfPages(bytes.data(), bytes.size())) : std::wstring(L"not a PDF document"));

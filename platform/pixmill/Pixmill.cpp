@@ -49,35 +49,6 @@ bool StartGdiplus() {
   return ready;
 }
 
-bool ReadFileBytes(const wchar_t* path, size_t limit, std::vector<uint8_t>& out, bool whole) {
-  HANDLE f = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (f == INVALID_HANDLE_VALUE) return false;
-  LARGE_INTEGER size{};
-  bool ok = GetFileSizeEx(f, &size) != 0;
-  if (ok) {
-    const uint64_t n = static_cast<uint64_t>(size.QuadPart);
-    if (whole && n > limit) ok = false;
-    const size_t want = static_cast<size_t>(n < limit ? n : limit);
-    if (ok) {
-      try {
-        out.resize(want);
-      } catch (const std::bad_alloc&) {
-        ok = false;
-      }
-    }
-    size_t done = 0;
-    while (ok && done < want) {
-      DWORD got = 0;
-      const DWORD chunk = static_cast<DWORD>(want - done > (1u << 24) ? (1u << 24) : want - done);
-      if (!ReadFile(f, out.data() + done, chunk, &got, nullptr) || got == 0) ok = false;
-      done += got;
-    }
-  }
-  CloseHandle(f);
-  return ok;
-}
-
 bool HasTgaExtension(const wchar_t* path) {
   const wchar_t* dot = wcsrchr(path, L'.');
   return dot != nullptr && _wcsicmp(dot, L".tga") == 0;
@@ -159,7 +130,7 @@ extern "C" {
 uint8_t PIXMILL_CALL Pixmill_GetImageFormat(const wchar_t* path) {
   if (path == nullptr) return kPixmillUnknown;
   std::vector<uint8_t> head;
-  if (!ReadFileBytes(path, 32, head, false)) return kPixmillUnknown;
+  if (!standin::ReadFileStart(path, 32, head, false)) return kPixmillUnknown;
   return FormatOf(head.data(), head.size(), HasTgaExtension(path));
 }
 
@@ -168,12 +139,12 @@ void* PIXMILL_CALL Pixmill_OpenFile(const wchar_t* path) {
   try {
     auto image = std::make_unique<Image>();
     std::vector<uint8_t> head;
-    if (!ReadFileBytes(path, 32, head, false)) return nullptr;
+    if (!standin::ReadFileStart(path, 32, head, false)) return nullptr;
     image->format = FormatOf(head.data(), head.size(), HasTgaExtension(path));
     // Formats that neither decoder here reads are not opened.
     if (image->format == kPixmillUnknown || image->format == kPixmillWebp || image->format == kPixmillJpegXr)
       return nullptr;
-    if (!ReadFileBytes(path, kMaxFileBytes, image->bytes, true) || image->bytes.empty()) return nullptr;
+    if (!standin::ReadFileStart(path, kMaxFileBytes, image->bytes, true) || image->bytes.empty()) return nullptr;
     if (image->format == kPixmillJpeg)
       image->orientation = pixmill::JpegExifOrientation(image->bytes.data(), image->bytes.size());
     else if (image->format == kPixmillTiff)

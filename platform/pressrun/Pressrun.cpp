@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "DocumentText.h"
+#include "Helpers.h"
 #include "PdfWriter.h"
 #include "WholeFile.h"
 
@@ -26,28 +27,6 @@ constexpr int kPageWidth = kPageWidthPt * kDpi / 72, kPageHeight = kPageHeightPt
 constexpr int kMargin = kDpi * 3 / 4;
 constexpr int kFontPoints = 11;
 constexpr uint64_t kMaxDocumentBytes = 64ull << 20;
-
-bool ReadAll(const std::wstring& path, std::vector<uint8_t>& out) {
-  HANDLE f = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (f == INVALID_HANDLE_VALUE) return false;
-  LARGE_INTEGER size{};
-  bool ok = GetFileSizeEx(f, &size) && static_cast<uint64_t>(size.QuadPart) <= kMaxDocumentBytes;
-  if (ok) {
-    out.resize(static_cast<size_t>(size.QuadPart));
-    DWORD got = 0;
-    ok = out.empty() || (ReadFile(f, out.data(), static_cast<DWORD>(out.size()), &got, nullptr) && got == out.size());
-  }
-  CloseHandle(f);
-  return ok;
-}
-
-std::wstring BaseName(const std::wstring& path) {
-  const size_t slash = path.find_last_of(L"\\/:");
-  const std::wstring name = slash == std::wstring::npos ? path : path.substr(slash + 1);
-  const size_t dot = name.rfind(L'.');
-  return dot == std::wstring::npos ? name : name.substr(0, dot);
-}
 
 // The faces tried, in this order, for characters the main face lacks; then
 // every other TrueType face the system has.
@@ -242,7 +221,7 @@ int Convert(const std::wstring& source, const std::wstring& outFolder) {
   const pressrun::TextKind kind = pressrun::KindOfPath(source);
   if (kind == pressrun::TextKind::Unsupported) return kUnsupported;
   std::vector<uint8_t> bytes;
-  if (!ReadAll(source, bytes)) return kUnreadable;
+  if (!standin::ReadFileStart(source, kMaxDocumentBytes, bytes, true)) return kUnreadable;
   std::wstring text;
   if (kind == pressrun::TextKind::Rtf)
     text = pressrun::RtfToText(std::string(bytes.begin(), bytes.end()));
@@ -258,8 +237,8 @@ int Convert(const std::wstring& source, const std::wstring& outFolder) {
   std::wstring folder = outFolder;
   while (!folder.empty() && (folder.back() == L'\\' || folder.back() == L'/')) folder.pop_back();
   // An unfinished PDF never carries the final name.
-  return standin::WriteWholeFile(folder + L"\\" + BaseName(source) + L".pdf", pdf.data(), pdf.size()) ? kOk
-                                                                                                  : kUnwritable;
+  const std::wstring target = folder + L"\\" + ExtractFileBaseName(source) + L".pdf";
+  return standin::WriteWholeFile(target, pdf.data(), pdf.size()) ? kOk : kUnwritable;
 }
 
 }  // namespace

@@ -121,6 +121,7 @@ TEST(FileNames, BaseNameAndImageExtensions) {
   EXPECT_EQ(ExtractFileBaseName(L"C:\\a.b\\readme"), L"readme");
   EXPECT_EQ(FileNameWithoutExt(L"D:\\video.mp4"), L"video");
   EXPECT_EQ(ExtractFileBaseName(L"noext"), L"noext");
+  EXPECT_EQ(LowerCaseText(L"C:\\\u00c9T\u00c9.MP4"), L"c:\\\u00e9t\u00e9.mp4");  // letters outside ASCII too
 
   const struct {
     const wchar_t* path;

@@ -12,32 +12,27 @@
 
 #include "Conversion.h"
 #include "Helpers.h"
+#include "TestPaths.h"
 
 namespace convert_test {
 
-inline std::wstring Widen(const char* text) { return Utf8ToWide(text); }
-
-inline std::wstring WinPath(std::wstring path) {
-  for (auto& c : path)
-    if (c == L'/') c = L'\\';
-  return path;
-}
+using testsupport::WinPath;
 
 // A fresh, empty folder of the running test's own (trailing backslash).
 inline std::wstring FreshFolder(const std::wstring& leaf = L"") {
   const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-  std::wstring name = Widen(info->test_suite_name()) + L"." + Widen(info->name());
+  std::wstring name = Utf8ToWide(info->test_suite_name()) + L"." + Utf8ToWide(info->name());
   for (auto& c : name)
     if (c == L'/' || c == L'\\' || c == L':') c = L'_';
-  std::wstring folder = WinPath(Widen(SF_TEST_TMP)) + L"\\convert\\" + name + L"\\";
+  std::wstring folder = WinPath(SF_TEST_TMP) + L"convert\\" + name + L"\\";
   if (!leaf.empty()) folder += leaf + L"\\";
   DeleteFolderTree(folder);
   SHCreateDirectoryExW(nullptr, ExcludeTrailingBackslash(folder).c_str(), nullptr);
   return folder;
 }
 
-inline std::wstring DistFolder() { return WinPath(Widen(SF_DIST_DIR)) + L"\\"; }
-inline std::wstring FixtureFolder() { return WinPath(Widen(SF_CONVERT_FIXTURES)) + L"\\"; }
+inline std::wstring DistFolder() { return WinPath(SF_DIST_DIR); }
+inline std::wstring FixtureFolder() { return WinPath(SF_CONVERT_FIXTURES); }
 inline std::wstring TestBinFolder() {
   wchar_t buf[MAX_PATH * 2] = {};
   GetModuleFileNameW(nullptr, buf, MAX_PATH * 2);

@@ -7,6 +7,7 @@
 
 #include "Helpers.h"
 #include "PdfPages.h"
+#include "TestPaths.h"
 
 namespace {
 
@@ -33,10 +34,7 @@ TEST(PdfPages, CountsPageObjectsOnly) {
 }
 
 TEST(Pagelook, RunsWithADocumentUntilEnded) {
-  std::wstring dist = Utf8ToWide(SF_DIST_DIR);
-  for (auto& c : dist)
-    if (c == L'/') c = L'\\';
-  std::wstring command = L"\"" + IncludeTrailingBackslash(dist) + L"Pagelook.exe\" \"C:\\no such file.pdf\"";
+  std::wstring command = L"\"" + testsupport::WinPath(SF_DIST_DIR) + L"Pagelook.exe\" \"C:\\no such file.pdf\"";
   STARTUPINFOW si = {};
   si.cb = sizeof si;
   PROCESS_INFORMATION pi = {};
