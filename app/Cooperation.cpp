@@ -3,9 +3,9 @@
 #include "FormBuild.h"
 #include "Helpers.h"
 #include "MainForm.h"
-#include "Skin.h"
 #include "WindowHelpers.h"
 
+using formbuild::MakeFixedButton;
 using formbuild::MakeFixedLabel;
 
 // Not scaled with the screen: the box keeps its design size.
@@ -23,12 +23,7 @@ TfrmCooperation::TfrmCooperation(vcl::TComponent* AOwner) : vcl::TForm(AOwner) {
   lbInfo->WordWrap = true;
   lbInfo->SetBounds(20, 50, 423, 80);
   lbEmail = MakeFixedLabel(this, this, L"lbEmail", 20, 145, vcl::clWhite, -12);
-  btnClose = new TTwImageButton(this);
-  btnClose->Name = L"btnClose";
-  btnClose->SetBounds(463 - 34, 4, 28, 26);
-  btnClose->Parent = this;
-  btnClose->Stretch = true;
-  SetButtonSkin(btnClose, L"CLOSE");
+  btnClose = MakeFixedButton(this, this, L"btnClose", 463 - 34, 4, 28, 26, L"CLOSE", vcl::clWhite);
 
   OnCreate = [this](vcl::TObject* s) { FormCreate(s); };
   OnMouseMove = [this](vcl::TObject* s, vcl::TShiftState sh, int x, int y) { FormMouseMove(s, sh, x, y); };

@@ -5,7 +5,6 @@
 
 #include <windows.h>
 #include <shellapi.h>
-#include <shlobj.h>
 
 #include "AddFileThread.h"
 #include "Cooperation.h"
@@ -13,6 +12,7 @@
 #include "Helpers.h"
 #include "MainFormDesign.h"
 #include "OutputChecks.h"
+#include "SysUtils.h"
 #include "TextFormat.h"
 #include "WindowHelpers.h"
 
@@ -28,25 +28,6 @@ std::wstring g_programFolderForTests;
 std::wstring ProgramFolder() {
   return g_programFolderForTests.empty() ? GetProgramFolder() : IncludeTrailingBackslash(g_programFolderForTests);
 }
-
-namespace {
-
-std::string ToAnsi(const std::wstring& text) {
-  if (text.empty()) return std::string();
-  const int n = WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-  if (n <= 0) return std::string();
-  std::string out(static_cast<size_t>(n), '\0');
-  WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, out.data(), n, nullptr, nullptr);
-  out.resize(static_cast<size_t>(n - 1));
-  return out;
-}
-
-void OpenWithShell(HWND owner, const std::wstring& file, const std::wstring& parameters) {
-  ShellExecuteW(owner, L"open", file.c_str(), parameters.empty() ? nullptr : parameters.c_str(), nullptr,
-                SW_SHOWNORMAL);
-}
-
-}  // namespace
 
 void AllowMeesageForVistaAbove(UINT message, bool allow) {
   using FilterFn = BOOL(WINAPI*)(UINT, DWORD);
@@ -85,7 +66,6 @@ void TfrmMain::FormCreate(vcl::TObject*) {
   // Shown by TimerPreLoadTimer once the kernel is bound, never by the loop.
   vcl::Application->ShowMainForm = false;
   SetRoundWindowRegion(this, design::kCornerMain);
-  g_dpiScale = static_cast<double>(vcl::Screen->PixelsPerInch()) / 96.0;
   m_strSection = L"Main";
   g_loadingSettings = -1;
   g_tempDir = CreateUniqueTempFolder();
@@ -101,7 +81,7 @@ void TfrmMain::FormCreate(vcl::TObject*) {
   vcl::Application->OnMessage = [this](MSG& msg, bool& handled) { AppOnMessage(msg, handled); };
   vcl::Application->HintHidePause = 15000;
 
-  m_strTmpRootDir = GetMaxFreeSizeDisk() + L":\\" + L"tmp_file_dir\\";
+  EnsureTmpRootDir();  // chosen now, so that closing removes what a build left there
   m_bLoadDll = false;
   m_nTotalSize = 0;
   m_nTotalTime = 0;
@@ -152,8 +132,8 @@ void TfrmMain::TimerUpdateTimer(vcl::TObject*) {
   TimerUpdate->Enabled = false;
   const std::wstring url = Text(L"Product", L"UpdateUrl");
   if (url.empty() || url == L"error" || !m_pfg_CheckSoftwareUpdate) return;
-  const std::string ansiUrl = ToAnsi(url);
-  const std::string ansiLang = ToAnsi(m_strIniPath);
+  const std::string ansiUrl = vcl::WideToAnsi(url);
+  const std::string ansiLang = vcl::WideToAnsi(m_strIniPath);
   RECT r = {};
   GetWindowRect(Handle, &r);
   const uint32_t parent = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(Handle.Get()));
@@ -163,11 +143,7 @@ void TfrmMain::TimerUpdateTimer(vcl::TObject*) {
 void TfrmMain::FormClose(vcl::TObject*, vcl::TCloseAction&) {
   SaveUserConfig();
   DeleteFolderTree(m_strTmpRootDir);
-  if (m_hPlayPDFProcess) {
-    TerminateProcess(m_hPlayPDFProcess, 0);
-    CloseHandle(m_hPlayPDFProcess);
-    m_hPlayPDFProcess = nullptr;
-  }
+  EndDocumentViewer();
 }
 
 void TfrmMain::FormDestroy(vcl::TObject*) { DeleteFolderTree(g_tempDir); }
@@ -201,20 +177,16 @@ void TfrmMain::FormMouseMove(vcl::TObject*, vcl::TShiftState Shift, int, int) {
 }
 
 LRESULT TfrmMain::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == ::WMADDTHREADFINISH) {
-    MSG message = {Handle, msg, wp, lp, 0, {}};
+  if (msg != ::WMADDTHREADFINISH && msg != ::WMSETPROGRESS && msg != ::WMSHOWRESULT)
+    return vcl::TForm::WndProc(msg, wp, lp);
+  MSG message = {Handle, msg, wp, lp, 0, {}};
+  if (msg == ::WMADDTHREADFINISH)
     WMADDTHREADFINISH(message);
-    return 0;
-  }
-  if (msg == ::WMSETPROGRESS || msg == ::WMSHOWRESULT) {
-    MSG message = {Handle, msg, wp, lp, 0, {}};
-    if (msg == ::WMSETPROGRESS)
-      WMSETPROGRESS(message);
-    else
-      WMSHOWRESULT(message);
-    return 0;
-  }
-  return vcl::TForm::WndProc(msg, wp, lp);
+  else if (msg == ::WMSETPROGRESS)
+    WMSETPROGRESS(message);
+  else
+    WMSHOWRESULT(message);
+  return 0;
 }
 
 void TfrmMain::WMADDTHREADFINISH(MSG&) {

@@ -111,6 +111,9 @@ class TfrmMain : public vcl::TForm, public TKernelBinding {
   // Life cycle and the build's shared state.
   HANDLE m_hPlayPDFProcess = nullptr;
   std::wstring m_strTmpRootDir;
+  // The build's temporary root ("tmp_file_dir" on the fixed drive with the
+  // most free space), chosen again whenever it is empty.
+  const std::wstring& EnsureTmpRootDir();
   // What a build thread shares with this window: its handle, the kernel's
   // write object, progress, stop, and the results it leaves behind.
   std::unique_ptr<TBuildShared> m_build;

@@ -140,10 +140,7 @@ void TfrmMain::AddFileRow(const TAddFileRow& row) {
     subs->Add(L"--");
     subs->Add(FormatText(L"%d x %d", {row.width, row.height}));
   } else {
-    subs->Add(row.durationUs > 0 ? FormatText(L"%.2d:%.2d:%.2d", {static_cast<int>(seconds / 3600),
-                                                                  static_cast<int>((seconds % 3600) / 60),
-                                                                  static_cast<int>(seconds % 60)})
-                                 : std::wstring(L"--"));
+    subs->Add(row.durationUs > 0 ? SecondsToTimeText(static_cast<int>(seconds)) : std::wstring(L"--"));
     subs->Add(row.width > 0 && row.height > 0 ? FormatText(L"%d x %d", {row.width, row.height})
                                               : std::wstring(L"--"));
   }
@@ -309,16 +306,19 @@ void TfrmMain::lvFilesDblClick(vcl::TObject*) {
       frmImageViewer->ShowModal();
       break;
     case 2:
-      if (m_hPlayPDFProcess) {
-        TerminateProcess(m_hPlayPDFProcess, 0);
-        CloseHandle(m_hPlayPDFProcess);
-        m_hPlayPDFProcess = nullptr;
-      }
+      EndDocumentViewer();
       m_hPlayPDFProcess = OpenWithProcess(ProgramFolder() + L"Pagelook.exe", L"\"" + path + L"\"");
       break;
     default:
       break;
   }
+}
+
+void TfrmMain::EndDocumentViewer() {
+  if (!m_hPlayPDFProcess) return;
+  TerminateProcess(m_hPlayPDFProcess, 0);
+  CloseHandle(m_hPlayPDFProcess);
+  m_hPlayPDFProcess = nullptr;
 }
 
 HANDLE TfrmMain::OpenWithProcess(const std::wstring& program, const std::wstring& parameters) {

@@ -7,7 +7,6 @@
 #include "Blanker.h"
 #include "Burndeck.h"
 #include "DriveList.h"
-#include "FileListRules.h"
 #include "Helpers.h"
 #include "MainForm.h"
 #include "OutputChecks.h"
@@ -20,10 +19,10 @@ namespace {
 // The drive root ("D:\") of a path that starts with a drive letter.
 std::wstring DriveRootOf(const std::wstring& path) { return std::wstring(1, path[0]) + L":\\"; }
 
+// A drive letter as the ANSI code page writes it; 0 when it takes more than one byte.
 char AnsiLetter(wchar_t c) {
-  char out = 0;
-  WideCharToMultiByte(CP_ACP, 0, &c, 1, &out, 1, nullptr, nullptr);
-  return out;
+  const std::string ansi = vcl::WideToAnsi(std::wstring(1, c));
+  return ansi.size() == 1 ? ansi[0] : 0;
 }
 
 }  // namespace
@@ -76,10 +75,15 @@ void TfrmMain::cmbOutputTypeSelect(vcl::TObject*) {
     default:
       break;
   }
-  const bool folderEditable = !(count == 4 && index == 0);
-  edOutput->Enabled = folderEditable;
-  btnBrowse->Enabled = folderEditable;
+  EnableOutputFolder();
   SaveUserConfig();
+}
+
+void TfrmMain::EnableOutputFolder() {
+  // The sources' own folder is neither typed nor browsed.
+  const bool editable = !(cmbOutputType->Items->Count() == 4 && cmbOutputType->ItemIndex == 0);
+  edOutput->Enabled = editable;
+  btnBrowse->Enabled = editable;
 }
 
 void TfrmMain::btnBrowseClick(vcl::TObject*) {
@@ -116,12 +120,17 @@ void TfrmMain::TimerInitDrivesTimer(vcl::TObject*) {
 
 // --- Space and disc checks ----------------------------------------------------
 
+const std::wstring& TfrmMain::EnsureTmpRootDir() {
+  if (m_strTmpRootDir.empty()) m_strTmpRootDir = GetMaxFreeSizeDisk() + L":\\tmp_file_dir\\";
+  return m_strTmpRootDir;
+}
+
 bool TfrmMain::CheckDiskSpace() {
-  if (m_strTmpRootDir.empty()) m_strTmpRootDir = GetMaxFreeSizeDisk() + L":\\" + L"tmp_file_dir\\";
+  const std::wstring& tmpRoot = EnsureTmpRootDir();
   const bool disc = rdCDROM->Checked;
   std::wstring root;
   if (disc) {
-    root = DriveRootOf(m_strTmpRootDir);
+    root = DriveRootOf(tmpRoot);
   } else {
     const std::wstring folder = TrimBlanks(edOutput->GetText());
     if (folder.size() < 2 || folder[1] != L':') {
@@ -153,9 +162,8 @@ bool TfrmMain::CheckDiskSpace() {
 }
 
 bool TfrmMain::CheckTempDiskSpace() {
-  if (m_strTmpRootDir.empty()) m_strTmpRootDir = GetMaxFreeSizeDisk() + L":\\" + L"tmp_file_dir\\";
+  const std::wstring root = DriveRootOf(EnsureTmpRootDir());
   if (TempSpaceCheckSkipped(cmbOutputType->Items->Count(), cmbOutputType->ItemIndex, cbVlp->Checked)) return true;
-  const std::wstring root = DriveRootOf(m_strTmpRootDir);
   if (m_nTotalSize + kSpaceMargin <= DriveFreeBytes(root)) return true;
   const std::wstring megabytes = std::to_wstring(m_nTotalSize / 1024 / 1024 + 10);
   ShowMainBox(FormatText(MainText(L"strTempDiskNoEnough"), {megabytes, root}), MB_OK | MB_ICONINFORMATION);
@@ -276,9 +284,7 @@ void TfrmMain::RestoreIdleState() {
                                                                 cbCDRom, btnRefreshDisc, btnNav1, btnNav2, btnNav4,
                                                                 btnNav5})
     c->Enabled = true;
-  const bool folderEditable = !(cmbOutputType->Items->Count() == 4 && cmbOutputType->ItemIndex == 0);
-  edOutput->Enabled = folderEditable;
-  btnBrowse->Enabled = folderEditable;
+  EnableOutputFolder();
 }
 
 TBuildSettings TfrmMain::SnapshotBuildSettings() {

@@ -1,7 +1,10 @@
 // The controls of the file list's buttons, the encryption page, the play
 // settings page and the make page's packaging choice, with their design
 // values; and the texts of these pages from the language file.
+#include <functional>
+
 #include "FormBuild.h"
+#include "LanguageRules.h"
 #include "MainForm.h"
 #include "SysUtils.h"
 
@@ -48,6 +51,11 @@ vcl::TLabel* MakeLineLabel(vcl::TComponent* owner, vcl::TWinControl* parent, con
   l->Alignment = alignment;
   l->Caption = std::wstring();
   return l;
+}
+
+// A click handler that calls the window's member.
+std::function<void(vcl::TObject*)> Handler(TfrmMain* form, void (TfrmMain::*member)(vcl::TObject*)) {
+  return [form, member](vcl::TObject* s) { (form->*member)(s); };
 }
 
 vcl::TGroupBox* MakeGroup(vcl::TComponent* owner, vcl::TWinControl* parent, const wchar_t* name, int left, int top,
@@ -234,10 +242,7 @@ void TfrmMain::CreatePageControls() {
   void (TfrmMain::*navs[5])(vcl::TObject*) = {&TfrmMain::btnNav1Click, &TfrmMain::btnNav2Click,
                                                &TfrmMain::btnNav3Click, &TfrmMain::btnNav4Click,
                                                &TfrmMain::btnNav5Click};
-  for (int i = 0; i < 5; ++i) {
-    auto handler = navs[i];
-    btnNav[i]->OnClick = [this, handler](vcl::TObject* s) { (this->*handler)(s); };
-  }
+  for (int i = 0; i < 5; ++i) btnNav[i]->OnClick = Handler(this, navs[i]);
   btnNext->OnClick = [this](vcl::TObject* s) { btP1NextClick(s); };
   btnBack->OnClick = [this](vcl::TObject* s) { btnBackClick(s); };
   tbPlaySet->OnChange = [this](vcl::TObject* s) { tbPlaySetChange(s); };
@@ -245,9 +250,7 @@ void TfrmMain::CreatePageControls() {
   btnADSet->OnClick = [this](vcl::TObject* s) { btnADSetClick(s); };
 
   // Events of the settings pages.
-  auto on = [this](void (TfrmMain::*handler)(vcl::TObject*)) {
-    return [this, handler](vcl::TObject* s) { (this->*handler)(s); };
-  };
+  const auto on = [this](void (TfrmMain::*member)(vcl::TObject*)) { return Handler(this, member); };
   rdSamePw->OnClick = on(&TfrmMain::rdSamePwClick);
   lbSamePw->OnClick = [this](vcl::TObject*) { rdSamePw->Checked = true; };
   rdNoPw->OnClick = on(&TfrmMain::rdNoPwClick);
@@ -332,9 +335,7 @@ void TfrmMain::CreateMakePageControls() {
   lbProgress = MakeLineLabel(this, PlMakeFile, L"lbProgress", 85, 304, 470, kPageText, vcl::taCenter);
   lbProgress->Caption = std::wstring(L"0.0%");
 
-  auto on = [this](void (TfrmMain::*handler)(vcl::TObject*)) {
-    return [this, handler](vcl::TObject* s) { (this->*handler)(s); };
-  };
+  const auto on = [this](void (TfrmMain::*member)(vcl::TObject*)) { return Handler(this, member); };
   btnBrowse->OnClick = on(&TfrmMain::btnBrowseClick);
   btnOpenOutput->OnClick = on(&TfrmMain::btnOpenOutputClick);
   btnRefreshDisc->OnClick = on(&TfrmMain::btnRefreshDiscClick);
@@ -365,20 +366,8 @@ void TfrmMain::LoadPageTexts() {
   edHomePage->Width = spHomePage->GetWidth() - 7;
   edHomePage->Left = spHomePage->GetLeft() + 3;
   // The hint texts write a line break as the two characters "\n".
-  auto hintText = [this](const wchar_t* key) {
-    std::wstring text = MainText(key);
-    for (size_t at = 0; (at = text.find(L'\\', at)) != std::wstring::npos;) {
-      if (at + 1 < text.size() && (text[at + 1] == L'n' || text[at + 1] == L'N')) {
-        text.replace(at, 2, L"\r\n");
-        at += 2;
-      } else {
-        ++at;
-      }
-    }
-    return text;
-  };
-  btneEncryptFormatHit->Hint = hintText(L"btneEncryptFormatHit");
-  btnPwHit->Hint = hintText(L"btnPwHit");
+  btneEncryptFormatHit->Hint = ExpandHintBreaks(MainText(L"btneEncryptFormatHit"));
+  btnPwHit->Hint = ExpandHintBreaks(MainText(L"btnPwHit"));
 
   // Placeholders follow the language; an address the author typed stays.
   for (vcl::TEdit* e : {edStartPlayUrl, edEndPlayUrl}) {
@@ -419,6 +408,6 @@ void TfrmMain::LoadPageTexts() {
 
 void TfrmMain::FillOutputList(int count, int index) {
   cmbOutputType->Items->Clear();
-  for (int i = 4 - count; i < 4; ++i) cmbOutputType->Items->Add(MainText(L"cmbOutputType" + std::to_wstring(i)));
+  for (const std::wstring& key : OutputTypeKeys(count)) cmbOutputType->Items->Add(MainText(key));
   cmbOutputType->ItemIndex = index;
 }

@@ -3,13 +3,13 @@
 // clean-up of temporary files and the page's return to its idle state. The
 // build thread only posts messages and writes the shared fields.
 #include <windows.h>
-#include <shellapi.h>
 
 #include <cmath>
 
 #include "Helpers.h"
 #include "MainForm.h"
 #include "TextFormat.h"
+#include "WindowHelpers.h"
 
 void TfrmMain::SetProgress(double nPos) {
   if (nPos > 100) nPos = 100;
@@ -128,6 +128,5 @@ void TfrmMain::FormCloseQuery(vcl::TObject*, bool& CanClose) {
 void TfrmMain::btnOpenOutputClick(vcl::TObject*) {
   const std::wstring folder = TrimBlanks(edOutput->GetText());
   if (!DirectoryExists(folder)) return;
-  const std::wstring quoted = L"\"" + folder + L"\"";
-  ShellExecuteW(Handle, L"open", quoted.c_str(), L"", L"", SW_SHOWNORMAL);
+  OpenWithShell(Handle, L"\"" + folder + L"\"");
 }

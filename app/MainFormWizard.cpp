@@ -56,7 +56,7 @@ void TfrmMain::btP1NextClick(vcl::TObject*) {
   switch (m_nStep) {
     case 1:
       if (lvFiles->Items->Count() == 0) {
-        vcl::ShowMessageBox(Handle, MainText(L"strAddFileTip"), m_strCaption, MB_OK | MB_ICONINFORMATION);
+        ShowMainBox(MainText(L"strAddFileTip"), MB_OK | MB_ICONINFORMATION);
         return;
       }
       btnNav2Click(btnNav2);
@@ -72,7 +72,7 @@ void TfrmMain::btP1NextClick(vcl::TObject*) {
         btnNav4Click(btnNav4);
         vcl::Application->ProcessMessages();
       } else {
-        vcl::ShowMessageBox(Handle, MainText(L"Hit6"), m_strCaption, MB_OK | MB_ICONINFORMATION);
+        ShowMainBox(MainText(L"Hit6"), MB_OK | MB_ICONINFORMATION);
       }
       break;
     case 3: btnNav4Click(btnNav4); break;

@@ -10,6 +10,5 @@ bool IsClearConvertRun(int argc, const wchar_t* const* argv) {
 
 void ClearUnpackedConverter(const std::wstring& programFolder) {
   g_langIniPath = programFolder + L"Lang\\Sealforge_English.ini";
-  const std::wstring converter = GetConfigFolder() + L"Docpress\\";
-  if (DirectoryExists(converter)) DeleteFolderTree(converter);
+  DeleteFolderTree(GetConfigFolder() + L"Docpress\\");
 }

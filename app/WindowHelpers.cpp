@@ -1,6 +1,7 @@
 #include "WindowHelpers.h"
 
 #include <objbase.h>
+#include <shellapi.h>
 #include <shlobj.h>
 // GDI+ headers need min/max and the COM types above.
 #include <algorithm>
@@ -124,6 +125,11 @@ bool BrowseForFolder(HWND owner, const std::wstring& title, const std::wstring& 
   if (SUCCEEDED(com)) OleUninitialize();
   if (!ok) folder.clear();
   return ok;
+}
+
+void OpenWithShell(HWND owner, const std::wstring& file, const std::wstring& parameters) {
+  ShellExecuteW(owner, L"open", file.c_str(), parameters.empty() ? nullptr : parameters.c_str(), nullptr,
+                SW_SHOWNORMAL);
 }
 
 void GetImageDimensions(const std::wstring& path, int& width, int& height) {

@@ -34,5 +34,9 @@ void DragWindowWithMouse(HWND window, bool leftButtonDown);
 // ModalScript is active the script answers instead of the dialog.
 bool BrowseForFolder(HWND owner, const std::wstring& title, const std::wstring& root, std::wstring& folder);
 
+// Hands a file, folder or address to the shell's "open" verb, shown normally,
+// and does not wait; `parameters` may be empty.
+void OpenWithShell(HWND owner, const std::wstring& file, const std::wstring& parameters = std::wstring());
+
 // Width and height in pixels of a picture file; both 0 when it is no picture.
 void GetImageDimensions(const std::wstring& path, int& width, int& height);

@@ -1,13 +1,10 @@
 #include "ResultForm.h"
 
-#include <windows.h>
-#include <shellapi.h>
-
 #include "Helpers.h"
 #include "WindowHelpers.h"
 
 std::function<void(const std::wstring&)> TfrmResult::OpenInShell = [](const std::wstring& file) {
-  ShellExecuteW(nullptr, L"open", file.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+  OpenWithShell(nullptr, file);
 };
 
 TfrmResult::TfrmResult(vcl::TComponent* AOwner) : vcl::TForm(AOwner) { CreateControls(); }

@@ -9,6 +9,7 @@
 #include "LanguageRules.h"
 #include "MainForm.h"
 #include "StartForms.h"
+#include "../support/MainWindowRun.h"
 #include "../support/TestProgramFolder.h"
 #include "../support/WindowPump.h"
 
@@ -18,11 +19,7 @@ using testsupport::MakeProgramFolder;
 
 void PumpUntil(const std::function<bool()>& done, DWORD timeoutMs) { testsupport::Pump(done, timeoutMs); }
 
-std::wstring ScreenshotFolder() {
-  std::wstring folder = testsupport::WinPath(SF_SCREENSHOT_DIR);
-  SHCreateDirectoryExW(nullptr, folder.c_str(), nullptr);
-  return folder;
-}
+using windowtest::ScreenshotFolder;
 
 vcl::TMenuItem* LanguageItem(TfrmMain* form, const std::wstring& file) {
   for (int i = 0; i < form->popMenuLanguage->Items->GetCount(); ++i) {

@@ -12,14 +12,12 @@
 #include "FileListRules.h"
 #include "Helpers.h"
 #include "SettingsRules.h"
+#include "../support/TestPaths.h"
 
 namespace {
 
 std::wstring Scratch(const std::wstring& name) {
-  std::wstring dir = Utf8ToWide(SF_TEST_TMP);
-  for (auto& c : dir)
-    if (c == L'/') c = L'\\';
-  dir = IncludeTrailingBackslash(dir) + L"filelist_rules\\" + name + L"\\";
+  const std::wstring dir = testsupport::WinPath(SF_TEST_TMP) + L"filelist_rules\\" + name + L"\\";
   DeleteFolderTree(dir);
   SHCreateDirectoryExW(nullptr, dir.c_str(), nullptr);
   return dir;

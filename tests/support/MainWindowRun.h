@@ -54,11 +54,7 @@ class MainWindowRun {
   }
   ~MainWindowRun() {
     vcl::ModalScript::End();
-    if (frmMain && frmMain->m_hPlayPDFProcess) {
-      TerminateProcess(frmMain->m_hPlayPDFProcess, 0);
-      CloseHandle(frmMain->m_hPlayPDFProcess);
-      frmMain->m_hPlayPDFProcess = nullptr;
-    }
+    if (frmMain) frmMain->EndDocumentViewer();
     vcl::Application->DestroyForms();
     g_programFolderForTests.clear();
     DeleteFolderTree(program_.ConfigFolder());
