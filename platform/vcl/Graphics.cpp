@@ -43,7 +43,7 @@ void TFont::Touch() {
 void TFont::SetName(const std::wstring& v) { if (v != name_) { name_ = v; Touch(); } }
 void TFont::SetHeight(int v) { if (v != height_) { height_ = v; Touch(); } }
 
-static int ScreenPixelsPerInch() {
+int ScreenPixelsPerInch() {
   WindowDC dc(nullptr);
   return GetDeviceCaps(dc.Get(), LOGPIXELSY);
 }
