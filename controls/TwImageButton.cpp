@@ -3,6 +3,8 @@
 #include <cfenv>
 #include <cmath>
 
+#include "ExtCtrls.h"
+
 using vcl::TFont;
 using vcl::TPicture;
 using vcl::TRect;
@@ -131,13 +133,11 @@ void TTwImageButton::SetFontDisable(TFont* v) {
 
 void TTwImageButton::SetCaptionLeft(int v) {
   FnCaptionLeft = v;
-  FnCaptionDisableLeft = v;
   SetMouseStatus(0);
 }
 
 void TTwImageButton::SetCaptionTop(int v) {
   FnCaptionTop = v;
-  FnCaptionDisableTop = v;
   SetMouseStatus(0);
 }
 
@@ -176,62 +176,22 @@ void TTwImageButton::SetTransparent(bool v) {
 }
 
 TRect TTwImageButton::PictureRect() const {
-  int w = FPicNormal->Width();
-  int h = FPicNormal->Height();
-  const int cw = GetClientWidth();
-  const int ch = GetClientHeight();
-  if (FStretch || (FProportional && (w > cw || h > ch))) {
-    if (FProportional && w > 0 && h > 0) {
-      const double aspect = static_cast<double>(w) / h;
-      if (w > h) {
-        w = cw;
-        h = static_cast<int>(cw / aspect);
-        if (h > ch) {
-          h = ch;
-          w = static_cast<int>(ch * aspect);
-        }
-      } else {
-        h = ch;
-        w = static_cast<int>(ch * aspect);
-        if (w > cw) {
-          w = cw;
-          h = static_cast<int>(cw / aspect);
-        }
-      }
-    } else {
-      w = cw;
-      h = ch;
-    }
-  }
   // Center is kept as a setting only: the picture starts at the corner.
-  return TRect(0, 0, w, h);
+  return vcl::PictureFitRect(FPicNormal->Width(), FPicNormal->Height(), GetClientWidth(), GetClientHeight(), FStretch,
+                             FProportional);
 }
 
 void TTwImageButton::PicNormalChanged(vcl::TObject*) {
   if (GetAutoSize() && FPicNormal->Width() > 0 && FPicNormal->Height() > 0)
     SetBounds(GetLeft(), GetTop(), FPicNormal->Width(), FPicNormal->Height());
-  if (vcl::TGraphic* graphic = FPicNormal->GetGraphic()) {
-    graphic->Transparent = FTransparent;
-    if (NotifyPaletteChange() && FDrawing) Update();
-  }
+  if (vcl::TGraphic* graphic = FPicNormal->GetGraphic()) graphic->Transparent = FTransparent;
   if (!FDrawing) Invalidate();
 }
 
-bool TTwImageButton::NotifyPaletteChange() {
-  // The layer's pictures are true-colour: there is never a palette to realise.
-  return false;
-}
-
-HPALETTE TTwImageButton::GetPalette() const { return nullptr; }
-
 void TTwImageButton::Progress(vcl::TObject* Sender, TProgressStage Stage, uint8_t PercentDone, bool RedrawNow,
                               const TRect& R, const std::wstring& Msg) {
-  if (IncrementalDisplay && RedrawNow) {
-    if (NotifyPaletteChange())
-      Update();
-    else
-      Repaint();
-  }
+  // The layer's pictures are true-colour: there is never a palette to realise first.
+  if (IncrementalDisplay && RedrawNow) Repaint();
   if (OnProgress) OnProgress(Sender, Stage, PercentDone, RedrawNow, R, Msg);
 }
 
@@ -244,7 +204,6 @@ bool TTwImageButton::CanAutoSize(int& width, int& height) {
 void TTwImageButton::Paint() {
   const TPicture* picture = FPicNormal.get();
   const TPicture* small = FSmallPicNormal.get();
-  int x = 0, y = 0;
   const TFont* font = nullptr;
   if (FbEnable) {
     if (FnMouseStatus == 1 && HasGraphic(FPicMouseOn.get())) {
@@ -254,16 +213,12 @@ void TTwImageButton::Paint() {
       picture = FPicMouseDown.get();
       small = FSmallPicMouseDown.get();
     }
-    x = FnCaptionLeft;
-    y = FnCaptionTop;
     font = FCaptionFont.get();
   } else {
     if (HasGraphic(FPicDisabled.get())) {
       picture = FPicDisabled.get();
       small = FSmallPicDisabled.get();
     }
-    x = FnCaptionDisableLeft;
-    y = FnCaptionDisableTop;
     font = FCaptionDisableFont.get();
   }
 
@@ -305,10 +260,11 @@ void TTwImageButton::Paint() {
   const int height = GetHeight();
   const int pressed = FnMouseStatus == 2 ? 1 : 0;
   if (FCaptionAlign == taCustom) {
-    canvas->TextOut(x + pressed, y + pressed, FstrCaption);
+    canvas->TextOut(FnCaptionLeft + pressed, FnCaptionTop + pressed, FstrCaption);
     return;
   }
-  y = (height - th) / 2;
+  int x = 0;
+  int y = (height - th) / 2;
   if (FCaptionAlign == taLeft)
     x = 1;
   else if (FCaptionAlign == taCenter)

@@ -98,7 +98,6 @@ class TTwImageButton : public vcl::TGraphicControl {
   // Progressive decoding of PicNormal or SmallPicNormal.
   virtual void Progress(vcl::TObject* Sender, TProgressStage Stage, uint8_t PercentDone, bool RedrawNow,
                         const vcl::TRect& R, const std::wstring& Msg);
-  HPALETTE GetPalette() const;
 
  protected:
   void Paint() override;
@@ -107,7 +106,6 @@ class TTwImageButton : public vcl::TGraphicControl {
  private:
   void SetMouseStatus(int status);
   void PicNormalChanged(vcl::TObject* Sender);
-  bool NotifyPaletteChange();
 
   std::unique_ptr<vcl::TPicture> FPicNormal, FPicMouseOn, FPicMouseDown, FPicDisabled;
   std::unique_ptr<vcl::TPicture> FSmallPicNormal, FSmallPicMouseOn, FSmallPicMouseDown, FSmallPicDisabled;
@@ -120,8 +118,7 @@ class TTwImageButton : public vcl::TGraphicControl {
   int32_t FnMouseStatus = 0;
   std::wstring FstrCaption;
   std::unique_ptr<vcl::TFont> FCaptionFont, FCaptionDisableFont;
-  int32_t FnCaptionLeft = 0, FnCaptionTop = 0;
-  int32_t FnCaptionDisableLeft = 0, FnCaptionDisableTop = 0;
+  int32_t FnCaptionLeft = 0, FnCaptionTop = 0;  // also while disabled
   int32_t FnSmallPicLeft = 6;
   bool FbClick = false;
   TTextAlign FCaptionAlign = taCenter;

@@ -16,11 +16,7 @@ TTwVclUrllabel::TTwVclUrllabel(vcl::TComponent* AOwner) : vcl::TLabel(AOwner) {
   GetFont()->Style = vcl::TFontStyles(vcl::fsUnderline);
   GetFont()->Color = vcl::clBlue;
   SetCursor(vcl::crHandPoint);
-  m_Cursor = vcl::crHandPoint;
   SetAutoSize(true);
-  FontHoverColor = vcl::clRed;
-  m_LinkColor = vcl::clBlue;
-  SetCaption(L"");
 }
 
 void TTwVclUrllabel::SetFontLinkColor(vcl::TColor v) {

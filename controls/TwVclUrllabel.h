@@ -28,7 +28,6 @@ class TTwVclUrllabel : public vcl::TLabel {
   static void (*OpenUrl)(const std::wstring& url);
 
  private:
-  vcl::TCursor m_Cursor = vcl::crHandPoint;
   std::wstring m_URL;
   vcl::TColor m_LinkColor = vcl::clBlue;
 };

@@ -449,12 +449,8 @@ unsigned __stdcall TThread::ThreadEntry(void* self) {
   }
   const bool freeSelf = t->m_freeOnTerminate;
   const int result = t->m_returnValue.load();
-  if (freeSelf) {
-    t->m_finished.store(true);
-    delete t;
-  } else {
-    t->m_finished.store(true);
-  }
+  t->m_finished.store(true);  // from here on another thread may free a thread it owns
+  if (freeSelf) delete t;
   return static_cast<unsigned>(result);
 }
 

@@ -113,13 +113,18 @@ void TListColumn::SetWidth(int v) {
   Push();
 }
 
-void TListColumn::Push() const {
-  if (!view_->HandleAllocated()) return;
+LVCOLUMNW TListColumn::WindowColumn() const {
   LVCOLUMNW col{};
   col.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
   col.pszText = const_cast<wchar_t*>(caption_.c_str());
   col.cx = width_;
   col.fmt = Alignment == taCenter ? LVCFMT_CENTER : Alignment == taRightJustify ? LVCFMT_RIGHT : LVCFMT_LEFT;
+  return col;
+}
+
+void TListColumn::Push() const {
+  if (!view_->HandleAllocated()) return;
+  LVCOLUMNW col = WindowColumn();
   SendMessageW(view_->Handle, LVM_SETCOLUMNW, static_cast<WPARAM>(GetIndex()), reinterpret_cast<LPARAM>(&col));
 }
 
@@ -194,12 +199,9 @@ void TListView::SaveHandleState() {
 
 void TListView::InsertColumn(int index, TListColumn* column) {
   if (!HandleAllocated()) return;
-  LVCOLUMNW col{};
-  col.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT | LVCF_SUBITEM;
-  col.pszText = const_cast<wchar_t*>(column->caption_.c_str());
-  col.cx = column->width_;
+  LVCOLUMNW col = column->WindowColumn();
+  col.mask |= LVCF_SUBITEM;
   col.iSubItem = index;
-  col.fmt = LVCFMT_LEFT;
   SendMessageW(Handle, LVM_INSERTCOLUMNW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&col));
   // Texts of the new column come from the items too.
   if (index > 0)

@@ -82,6 +82,8 @@ class TListColumn {
 
  private:
   friend class TListView;
+  // Caption, width and alignment as the window takes them.
+  LVCOLUMNW WindowColumn() const;
   void Push() const;
   TListView* view_;
   std::wstring caption_;

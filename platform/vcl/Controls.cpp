@@ -229,27 +229,18 @@ void TControl::Update() {
   if (parent_) parent_->Update();
 }
 
-void TControl::BringToFront() {
-  if (!parent_) return;
-  auto& list = parent_->controls_;
-  list.erase(std::find(list.begin(), list.end(), this));
-  list.push_back(this);
-  if (IsWindowed()) {
-    auto* w = static_cast<TWinControl*>(this);
-    if (w->HandleAllocated()) SetWindowPos(w->Handle, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  }
-  Invalidate();
-}
+void TControl::BringToFront() { MoveInZOrder(true); }
+void TControl::SendToBack() { MoveInZOrder(false); }
 
-void TControl::SendToBack() {
+void TControl::MoveInZOrder(bool top) {
   if (!parent_) return;
   auto& list = parent_->controls_;
   list.erase(std::find(list.begin(), list.end(), this));
-  list.insert(list.begin(), this);
+  list.insert(top ? list.end() : list.begin(), this);
   if (IsWindowed()) {
     auto* w = static_cast<TWinControl*>(this);
     if (w->HandleAllocated())
-      SetWindowPos(w->Handle, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+      SetWindowPos(w->Handle, top ? HWND_TOP : HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   }
   Invalidate();
 }
@@ -744,22 +735,16 @@ LRESULT TWinControl::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
       if (OnExit) OnExit(this);
       return r;
     }
-    case WM_KEYDOWN: case WM_SYSKEYDOWN:
-      if (OnKeyDown) {
+    case WM_KEYDOWN: case WM_SYSKEYDOWN: case WM_KEYUP: case WM_SYSKEYUP: {
+      const TKeyEvent& handler = (msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN) ? OnKeyDown : OnKeyUp;
+      if (handler) {
         WORD key = static_cast<WORD>(wp);
-        OnKeyDown(this, key, KeyboardShiftState());
+        handler(this, key, KeyboardShiftState());
         if (!key) return 0;
         wp = key;
       }
       break;
-    case WM_KEYUP: case WM_SYSKEYUP:
-      if (OnKeyUp) {
-        WORD key = static_cast<WORD>(wp);
-        OnKeyUp(this, key, KeyboardShiftState());
-        if (!key) return 0;
-        wp = key;
-      }
-      break;
+    }
     case WM_CHAR:
       if (OnKeyPress) {
         wchar_t key = static_cast<wchar_t>(wp);

@@ -131,6 +131,8 @@ class TControl : public TComponent {
   void AdjustSize();
   // Copies the parent's font while ParentFont is set.
   void SyncParentFont();
+  // To the top or the bottom of the parent's z-order.
+  void MoveInZOrder(bool top);
   friend class TWinControl;
 
   int left_ = 0, top_ = 0, width_ = 0, height_ = 0;

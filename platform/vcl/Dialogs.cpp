@@ -84,10 +84,7 @@ bool TOpenDialog::Execute(HWND owner) {
   asked.owner = owner;
   if (auto answer = ModalScript::Take(asked)) {
     if (answer->result == 0) return false;
-    m_files.BeginUpdate();
-    m_files.Clear();
-    for (const auto& f : answer->files) m_files.Add(f);
-    m_files.EndUpdate();
+    KeepChoice(answer->files);
     if (!answer->files.empty()) FileName = answer->files.front();
     return true;
   }
@@ -118,13 +115,17 @@ bool TOpenDialog::Execute(HWND owner) {
   if (!ok) return false;
   std::vector<std::wstring> files = multi ? SplitDialogFileList(buffer.data(), buffer.size())
                                           : std::vector<std::wstring>{std::wstring(buffer.data())};
+  KeepChoice(files);
+  FileName = files.empty() ? std::wstring() : files.front();
+  FilterIndex = static_cast<int>(ofn.nFilterIndex);
+  return true;
+}
+
+void TOpenDialog::KeepChoice(const std::vector<std::wstring>& files) {
   m_files.BeginUpdate();
   m_files.Clear();
   for (const auto& f : files) m_files.Add(f);
   m_files.EndUpdate();
-  FileName = files.empty() ? std::wstring() : files.front();
-  FilterIndex = static_cast<int>(ofn.nFilterIndex);
-  return true;
 }
 
 bool TColorDialog::Execute(HWND owner) {

@@ -66,6 +66,7 @@ class TOpenDialog {
   virtual ModalKind Kind() const { return ModalKind::OpenDialog; }
 
  private:
+  void KeepChoice(const std::vector<std::wstring>& files);  // into Files
   TStringList m_files;
 };
 

@@ -84,11 +84,9 @@ bool TImage::CanAutoSize(int& width, int& height) {
   return true;
 }
 
-TRect TImage::DestRect() const {
-  int w = picture_->Width(), h = picture_->Height();
-  int cw = width_, ch = height_;
-  if (stretch_ || (proportional_ && (w > cw || h > ch))) {
-    if (proportional_ && w > 0 && h > 0) {
+TRect PictureFitRect(int w, int h, int cw, int ch, bool stretch, bool proportional) {
+  if (stretch || (proportional && (w > cw || h > ch))) {
+    if (proportional && w > 0 && h > 0) {
       double aspect = static_cast<double>(w) / h;
       if (w > h) {
         w = cw;
@@ -104,10 +102,14 @@ TRect TImage::DestRect() const {
       h = ch;
     }
   }
-  TRect r(0, 0, w, h);
+  return TRect(0, 0, w, h);
+}
+
+TRect TImage::DestRect() const {
+  TRect r = PictureFitRect(picture_->Width(), picture_->Height(), width_, height_, stretch_, proportional_);
   if (center_) {
-    int dx = (cw - w) / 2, dy = (ch - h) / 2;
-    r = TRect(dx, dy, dx + w, dy + h);
+    int dx = (width_ - r.Right) / 2, dy = (height_ - r.Bottom) / 2;
+    r = TRect(dx, dy, dx + r.Right, dy + r.Bottom);
   }
   return r;
 }

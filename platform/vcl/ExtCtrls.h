@@ -58,6 +58,11 @@ class TShape : public TGraphicControl {
   std::unique_ptr<TBrush> brush_;
 };
 
+// Where a w x h picture goes in a cw x ch area, from the top-left corner: at
+// its own size, stretched to the area, or scaled keeping its proportions
+// (when stretched, or when it is larger than the area).
+TRect PictureFitRect(int w, int h, int cw, int ch, bool stretch, bool proportional);
+
 // Shows a picture: at its own size from the top-left corner, centred,
 // stretched, or scaled keeping its proportions.
 class TImage : public TGraphicControl {

@@ -94,10 +94,6 @@ void TCustomForm::SetBorderStyle(TFormBorderStyle v) {
   SetClientHeight(ch);
 }
 
-void TCustomForm::TextChanged() {
-  if (HandleAllocated()) SetWindowTextW(Handle, caption_.c_str());
-}
-
 void TCustomForm::Paint() {
   if (OnPaint) OnPaint(this);
 }
@@ -456,10 +452,7 @@ void TApplication::ShowHintNow() {
 TCursor TScreen::GetCursor() const { return ScreenCursor(); }
 void TScreen::SetCursor(TCursor v) { SetScreenCursor(v); }
 
-int TScreen::PixelsPerInch() const {
-  WindowDC dc(nullptr);
-  return GetDeviceCaps(dc.Get(), LOGPIXELSY);
-}
+int TScreen::PixelsPerInch() const { return ScreenPixelsPerInch(); }
 
 TRect TScreen::WorkAreaRect() const {
   RECT r{};

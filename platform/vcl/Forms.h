@@ -55,7 +55,6 @@ class TCustomForm : public TCustomControl {
   HWND ParentWindow() const override;
   void Paint() override;
   void VisibleChanged() override;
-  void TextChanged() override;
   void ApplyPosition();
 
  private:

@@ -43,7 +43,7 @@ void TFont::Touch() {
 void TFont::SetName(const std::wstring& v) { if (v != name_) { name_ = v; Touch(); } }
 void TFont::SetHeight(int v) { if (v != height_) { height_ = v; Touch(); } }
 
-static int ScreenPixelsPerInch() {
+int ScreenPixelsPerInch() {
   WindowDC dc(nullptr);
   return GetDeviceCaps(dc.Get(), LOGPIXELSY);
 }
@@ -257,15 +257,8 @@ void TBitmap::SetSize(int width, int height) {
   width_ = width;
   height_ = height;
   if (width > 0 && height > 0) {
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-    bi.bmiHeader.biWidth = width;
-    bi.bmiHeader.biHeight = -height;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    bitmap_.Reset(CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
+    bitmap_ = CreateDib32(width, height, &bits);
     if (!bitmap_) throw std::runtime_error("bitmap cannot be made");
     bits_ = static_cast<uint32_t*>(bits);
     std::fill(bits_, bits_ + static_cast<size_t>(width) * height, 0xFFFFFFFFu);

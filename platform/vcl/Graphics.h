@@ -26,6 +26,8 @@ constexpr TColor clBtnFace = clSystemColor | COLOR_BTNFACE, clWindow = clSystemC
 constexpr TColor clNone = 0x1FFFFFFF, clDefault = 0x20000000;
 
 COLORREF ColorToRGB(TColor color);
+// The screen's pixels per inch (vertical).
+int ScreenPixelsPerInch();
 
 enum TFontStyle : unsigned { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
 // A set of TFontStyle: `TFontStyles() << fsBold`, `styles.Contains(fsItalic)`.

@@ -12,11 +12,11 @@ namespace {
 // A value longer than the buffer comes back cut to buffer - 1 (or - 2 for
 // lists); grow until it fits.
 template <typename Read>
-std::wstring ReadGrowing(Read read, DWORD slack) {
+std::wstring ReadGrowing(Read read) {
   std::vector<wchar_t> buf(2048);
   for (;;) {
     const DWORD n = read(buf.data(), static_cast<DWORD>(buf.size()));
-    if (n + slack < buf.size() || buf.size() >= (1u << 24)) return std::wstring(buf.data(), n);
+    if (n + 2 < buf.size() || buf.size() >= (1u << 24)) return std::wstring(buf.data(), n);
     buf.resize(buf.size() * 4);
   }
 }
@@ -40,14 +40,11 @@ std::wstring TIniFile::ReadString(const std::wstring& section, const std::wstrin
   return ReadGrowing(
       [&](wchar_t* buf, DWORD size) {
         return GetPrivateProfileStringW(section.c_str(), key.c_str(), def.c_str(), buf, size, m_fileName.c_str());
-      },
-      2);
+      });
 }
 
 int32_t TIniFile::ReadInteger(const std::wstring& section, const std::wstring& key, int32_t def) const {
-  std::wstring text = ReadString(section, key, L"");
-  if (text.size() > 2 && text[0] == L'0' && (text[1] == L'x' || text[1] == L'X')) text = L"$" + text.substr(2);
-  return StrToIntDef(text, def);
+  return StrToIntDef(ReadString(section, key, L""), def);  // reads "0x" as hexadecimal too
 }
 
 bool TIniFile::ReadBool(const std::wstring& section, const std::wstring& key, bool def) const {
@@ -59,17 +56,12 @@ bool TIniFile::PrepareForWrite() {
   // the Windows folder, where the profile functions create it themselves.
   if (m_fileName.find_first_of(L"\\/") == std::wstring::npos) return true;
   WIN32_FILE_ATTRIBUTE_DATA info;
-  if (GetFileAttributesExW(m_fileName.c_str(), GetFileExInfoStandard, &info)) {
-    if (info.nFileSizeHigh != 0 || info.nFileSizeLow != 0) return true;
-    // An empty file carries no encoding yet: give it the UTF-16LE mark.
-    THandleOwner file(CreateFileW(m_fileName.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr));
-    DWORD put = 0;
-    return file && WriteFile(file.Get(), "\xFF\xFE", 2, &put, nullptr) && put == 2;
-  }
-  THandleOwner file(CreateFileW(m_fileName.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) return GetLastError() == ERROR_FILE_EXISTS;  // made by someone else meanwhile
+  const bool exists = GetFileAttributesExW(m_fileName.c_str(), GetFileExInfoStandard, &info) != FALSE;
+  if (exists && (info.nFileSizeHigh != 0 || info.nFileSizeLow != 0)) return true;
+  // A new or empty file carries no encoding yet: give it the UTF-16LE mark.
+  THandleOwner file(CreateFileW(m_fileName.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                exists ? OPEN_EXISTING : CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return !exists && GetLastError() == ERROR_FILE_EXISTS;  // made by someone else meanwhile
   DWORD put = 0;
   return WriteFile(file.Get(), "\xFF\xFE", 2, &put, nullptr) && put == 2;
 }
@@ -92,8 +84,7 @@ std::wstring TIniFile::ReadList(const wchar_t* section) const {
       [&](wchar_t* buf, DWORD size) {
         return section ? GetPrivateProfileStringW(section, nullptr, L"", buf, size, m_fileName.c_str())
                        : GetPrivateProfileSectionNamesW(buf, size, m_fileName.c_str());
-      },
-      2);
+      });
 }
 
 void TIniFile::ReadSection(const std::wstring& section, TStrings& keys) const {

@@ -30,14 +30,9 @@ class GdiPlusSession {
 };
 
 // Owners of the GDI+ and GDI objects used while loading and drawing.
-struct GpBitmapOwner {
-  Gdiplus::GpBitmap* bitmap = nullptr;
-  ~GpBitmapOwner() {
-    if (bitmap) gp::GdipDisposeImage(bitmap);
-  }
-};
+template <class T>  // GpImage or GpBitmap
 struct GpImageOwner {
-  Gdiplus::GpImage* image = nullptr;
+  T* image = nullptr;
   ~GpImageOwner() {
     if (image) gp::GdipDisposeImage(image);
   }
@@ -63,8 +58,12 @@ struct MemoryDC {
   MemoryDC& operator=(const MemoryDC&) = delete;
 };
 
-// A top-down 32-bit DIB section of the given size; `bits` receives its pixels.
-HBITMAP CreateDib32(int width, int height, void** bits) {
+// The PNG encoder of GDI+.
+const CLSID kPngEncoder = {0x557CF406, 0x1A04, 0x11D3, {0x9A, 0x73, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E}};
+
+}  // namespace
+
+THBitmapOwner CreateDib32(int width, int height, void** bits) {
   BITMAPINFO bi = {};
   bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
   bi.bmiHeader.biWidth = width;
@@ -72,13 +71,8 @@ HBITMAP CreateDib32(int width, int height, void** bits) {
   bi.bmiHeader.biPlanes = 1;
   bi.bmiHeader.biBitCount = 32;
   bi.bmiHeader.biCompression = BI_RGB;
-  return CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, bits, nullptr, 0);
+  return THBitmapOwner(CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, bits, nullptr, 0));
 }
-
-// The PNG encoder of GDI+.
-const CLSID kPngEncoder = {0x557CF406, 0x1A04, 0x11D3, {0x9A, 0x73, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E}};
-
-}  // namespace
 
 bool EnsureGdiPlus() {
   static GdiPlusSession session;
@@ -88,7 +82,7 @@ bool EnsureGdiPlus() {
 bool GetPictureFileSize(const std::wstring& path, int& width, int& height) {
   width = height = 0;
   if (path.empty() || !EnsureGdiPlus()) return false;
-  GpImageOwner img;
+  GpImageOwner<Gdiplus::GpImage> img;
   // The plain loader: the file's embedded colour profile is not applied.
   if (gp::GdipLoadImageFromFile(path.c_str(), &img.image) != Gdiplus::Ok || !img.image) return false;
   UINT w = 0, h = 0;
@@ -177,9 +171,9 @@ bool TPngImage::LoadFromGdiPlus(void* gpBitmap) {
 bool TPngImage::LoadFromFile(const std::wstring& path) {
   Clear();
   if (!EnsureGdiPlus()) return false;
-  GpBitmapOwner bmp;
-  if (gp::GdipCreateBitmapFromFile(path.c_str(), &bmp.bitmap) != Gdiplus::Ok || !bmp.bitmap) return false;
-  return LoadFromGdiPlus(bmp.bitmap);
+  GpImageOwner<Gdiplus::GpBitmap> bmp;
+  if (gp::GdipCreateBitmapFromFile(path.c_str(), &bmp.image) != Gdiplus::Ok || !bmp.image) return false;
+  return LoadFromGdiPlus(bmp.image);
 }
 
 bool TPngImage::LoadFromMemory(const void* data, size_t size) {
@@ -199,9 +193,9 @@ bool TPngImage::LoadFromMemory(const void* data, size_t size) {
     GlobalFree(mem);
     return false;
   }
-  GpBitmapOwner bmp;
-  if (gp::GdipCreateBitmapFromStream(stream.stream, &bmp.bitmap) != Gdiplus::Ok || !bmp.bitmap) return false;
-  return LoadFromGdiPlus(bmp.bitmap);
+  GpImageOwner<Gdiplus::GpBitmap> bmp;
+  if (gp::GdipCreateBitmapFromStream(stream.stream, &bmp.image) != Gdiplus::Ok || !bmp.image) return false;
+  return LoadFromGdiPlus(bmp.image);
 }
 
 bool TPngImage::LoadFromResourceName(HINSTANCE instance, const wchar_t* name, const wchar_t* type) {
@@ -230,17 +224,17 @@ bool TPngImage::LoadFromArgb(int width, int height, int stride, const void* pixe
 
 bool TPngImage::SaveToFile(const std::wstring& path) const {
   if (Empty() || !EnsureGdiPlus()) return false;
-  GpBitmapOwner bmp;
+  GpImageOwner<Gdiplus::GpBitmap> bmp;
   if (gp::GdipCreateBitmapFromScan0(m_width, m_height, m_width * 4, PixelFormat32bppARGB,
-                                    const_cast<BYTE*>(m_pixels.data()), &bmp.bitmap) != Gdiplus::Ok)
+                                    const_cast<BYTE*>(m_pixels.data()), &bmp.image) != Gdiplus::Ok)
     return false;
-  return gp::GdipSaveImageToFile(bmp.bitmap, path.c_str(), &kPngEncoder, nullptr) == Gdiplus::Ok;
+  return gp::GdipSaveImageToFile(bmp.image, path.c_str(), &kPngEncoder, nullptr) == Gdiplus::Ok;
 }
 
 void TPngImage::PreparePremultiplied() const {
   if (m_premultiplied.bitmap || Empty()) return;
   void* bits = nullptr;
-  THBitmapOwner dib(CreateDib32(m_width, m_height, &bits));
+  THBitmapOwner dib = CreateDib32(m_width, m_height, &bits);
   if (!dib || !bits) return;
   auto* dst = static_cast<uint8_t*>(bits);
   const size_t n = m_pixels.size();
@@ -273,7 +267,7 @@ void TPngImage::StretchDraw(HDC dc, const RECT& rect, uint8_t opacity) const {
 void TPngImage::Paint(const std::function<void(HDC)>& painter, TPaintAlpha alpha) {
   if (Empty() || !painter) return;
   void* bits = nullptr;
-  THBitmapOwner dib(CreateDib32(m_width, m_height, &bits));
+  THBitmapOwner dib = CreateDib32(m_width, m_height, &bits);
   if (!dib || !bits) return;
   auto* work = static_cast<uint8_t*>(bits);
   const size_t n = m_pixels.size();
@@ -308,12 +302,12 @@ void TPngImage::Paint(const std::function<void(HDC)>& painter, TPaintAlpha alpha
 THBitmapOwner TPngImage::CreateHBitmapFromArgb(int width, int height, int stride, const void* pixels,
                                                uint32_t backgroundArgb) {
   if (width <= 0 || height <= 0 || !pixels || !EnsureGdiPlus()) return THBitmapOwner();
-  GpBitmapOwner bmp;
+  GpImageOwner<Gdiplus::GpBitmap> bmp;
   if (gp::GdipCreateBitmapFromScan0(width, height, stride, PixelFormat32bppARGB,
-                                    static_cast<BYTE*>(const_cast<void*>(pixels)), &bmp.bitmap) != Gdiplus::Ok)
+                                    static_cast<BYTE*>(const_cast<void*>(pixels)), &bmp.image) != Gdiplus::Ok)
     return THBitmapOwner();
   HBITMAP out = nullptr;
-  if (gp::GdipCreateHBITMAPFromBitmap(bmp.bitmap, &out, backgroundArgb) != Gdiplus::Ok) return THBitmapOwner();
+  if (gp::GdipCreateHBITMAPFromBitmap(bmp.image, &out, backgroundArgb) != Gdiplus::Ok) return THBitmapOwner();
   return THBitmapOwner(out);
 }
 

@@ -21,6 +21,10 @@ namespace vcl {
 // True once GDI+ runs in this process (started on the first call).
 bool EnsureGdiPlus();
 
+// A top-down 32-bit DIB section; `bits` receives its width*height BGRA
+// pixels. Empty when it cannot be made.
+THBitmapOwner CreateDib32(int width, int height, void** bits);
+
 // Width and height of any picture file GDI+ reads, with the file's embedded
 // colour management off; false and 0 x 0 when it is no readable picture.
 bool GetPictureFileSize(const std::wstring& path, int& width, int& height);

@@ -113,7 +113,6 @@ TEdit::TEdit(TComponent* AOwner) : TWinControl(AOwner) {
   height_ = 21;
   color_ = clWindow;
   tabStop_ = true;
-  cursor_ = crDefault;
 }
 
 void TEdit::CreateParams(TCreateParams& params) {
@@ -184,8 +183,6 @@ bool TEdit::CommandNotify(WORD code) {
 void TEdit::Change() {
   if (OnChange) OnChange(this);
 }
-
-HBRUSH TEdit::CtlColor(HDC dc) { return TWinControl::CtlColor(dc); }
 
 // =========================================================================== TButton
 TButton::TButton(TComponent* AOwner) : TWinControl(AOwner) {
@@ -329,10 +326,14 @@ void TComboBox::InitHandle() {
   for (int i = 0; i < items_->Count(); ++i)
     SendMessageW(h, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(items_->Get(i).c_str()));
   SendMessageW(h, CB_SETCURSEL, static_cast<WPARAM>(itemIndex_), 0);
-  if (style_ == csOwnerDrawFixed || style_ == csOwnerDrawVariable) {
-    SendMessageW(h, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), itemHeight_);
-    SendMessageW(h, CB_SETITEMHEIGHT, 0, itemHeight_);
-  }
+  PushItemHeight();
+}
+
+// The selection field and the list rows of an owner-drawn combo box.
+void TComboBox::PushItemHeight() {
+  if (!HandleAllocated() || (style_ != csOwnerDrawFixed && style_ != csOwnerDrawVariable)) return;
+  SendMessageW(Handle, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), itemHeight_);
+  SendMessageW(Handle, CB_SETITEMHEIGHT, 0, itemHeight_);
 }
 
 void TComboBox::SaveHandleState() {
@@ -352,10 +353,7 @@ void TComboBox::SetItemIndex(int v) {
 
 void TComboBox::SetItemHeight(int v) {
   itemHeight_ = std::max(v, 1);
-  if (HandleAllocated() && (style_ == csOwnerDrawFixed || style_ == csOwnerDrawVariable)) {
-    SendMessageW(Handle, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), itemHeight_);
-    SendMessageW(Handle, CB_SETITEMHEIGHT, 0, itemHeight_);
-  }
+  PushItemHeight();
 }
 
 std::wstring TComboBox::GetText() const {

@@ -88,7 +88,6 @@ class TEdit : public TWinControl {
   void SaveHandleState() override;
   bool CommandNotify(WORD code) override;
   void TextChanged() override;
-  HBRUSH CtlColor(HDC dc) override;
   virtual void Change();
 
  private:
@@ -201,6 +200,7 @@ class TComboBox : public TWinControl {
 
  private:
   void ItemsChanged(TItemList::Change change, int index);
+  void PushItemHeight();
   std::unique_ptr<TItemList> items_;
   std::unique_ptr<TCanvas> canvas_;
   TComboBoxStyle style_ = csDropDown;

@@ -26,24 +26,13 @@ template <class C, class R> struct MemberTraits<R (C::*)() const> {
   using Class = C;
   using Value = std::remove_cvref_t<R>;
 };
-}  // namespace detail
 
-template <auto Getter, auto Setter>
-class Property {
-  using Traits = detail::MemberTraits<decltype(Getter)>;
-  using Owner = typename Traits::Class;
-
+// The reading half that every property shares.
+template <auto Getter, class OwnerPtr>
+class PropertyReader {
  public:
-  using Value = typename Traits::Value;
-  explicit Property(Owner* owner) : owner_(owner) {}
-  Property(const Property&) = delete;
-  Property& operator=(const Property& other) { return *this = other.Get(); }
-  template <class U>
-    requires std::is_convertible_v<U, Value>
-  Property& operator=(U&& value) {
-    (owner_->*Setter)(Value(std::forward<U>(value)));
-    return *this;
-  }
+  using Value = typename MemberTraits<decltype(Getter)>::Value;
+  PropertyReader(const PropertyReader&) = delete;
   Value Get() const { return (owner_->*Getter)(); }
   operator Value() const { return Get(); }
   Value operator()() const { return Get(); }
@@ -53,39 +42,45 @@ class Property {
   {
     return Get();
   }
+  friend bool operator==(const PropertyReader& a, const Value& b) { return a.Get() == b; }
+
+ protected:
+  explicit PropertyReader(OwnerPtr owner) : owner_(owner) {}
+  PropertyReader& operator=(const PropertyReader&) = default;
+  OwnerPtr owner_;
+};
+}  // namespace detail
+
+template <auto Getter, auto Setter>
+class Property : public detail::PropertyReader<Getter, typename detail::MemberTraits<decltype(Getter)>::Class*> {
+  using Owner = typename detail::MemberTraits<decltype(Getter)>::Class;
+  using Reader = detail::PropertyReader<Getter, Owner*>;
+
+ public:
+  using typename Reader::Value;
+  using Reader::Get;
+  explicit Property(Owner* owner) : Reader(owner) {}
+  Property& operator=(const Property& other) { return *this = other.Get(); }
+  template <class U>
+    requires std::is_convertible_v<U, Value>
+  Property& operator=(U&& value) {
+    (this->owner_->*Setter)(Value(std::forward<U>(value)));
+    return *this;
+  }
   template <class U> Property& operator+=(const U& d) { return *this = Get() + d; }
   template <class U> Property& operator-=(const U& d) { return *this = Get() - d; }
-  friend bool operator==(const Property& a, const Value& b) { return a.Get() == b; }
-  friend bool operator==(const Value& a, const Property& b) { return a == b.Get(); }
   friend Value operator+(const Property& a, const Value& b) { return a.Get() + b; }
   friend Value operator+(const Value& a, const Property& b) { return a + b.Get(); }
-
- private:
-  Owner* owner_;
 };
 
 template <auto Getter>
-class ReadOnlyProperty {
-  using Traits = detail::MemberTraits<decltype(Getter)>;
-  using Owner = typename Traits::Class;
+class ReadOnlyProperty
+    : public detail::PropertyReader<Getter, const typename detail::MemberTraits<decltype(Getter)>::Class*> {
+  using Owner = typename detail::MemberTraits<decltype(Getter)>::Class;
 
  public:
-  using Value = typename Traits::Value;
-  explicit ReadOnlyProperty(const Owner* owner) : owner_(owner) {}
-  ReadOnlyProperty(const ReadOnlyProperty&) = delete;
+  explicit ReadOnlyProperty(const Owner* owner) : detail::PropertyReader<Getter, const Owner*>(owner) {}
   ReadOnlyProperty& operator=(const ReadOnlyProperty&) = delete;
-  Value Get() const { return (owner_->*Getter)(); }
-  operator Value() const { return Get(); }
-  Value operator()() const { return Get(); }
-  auto operator->() const
-    requires std::is_pointer_v<Value>
-  {
-    return Get();
-  }
-  friend bool operator==(const ReadOnlyProperty& a, const Value& b) { return a.Get() == b; }
-
- private:
-  const Owner* owner_;
 };
 
 // ---------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ComCtrls.h"
@@ -78,6 +79,20 @@ TEST_F(ListViewTest, RowsMadeBeforeAndAfterTheWindowShowTheirTexts) {
   list->Items->Clear();
   EXPECT_EQ(ListView_GetItemCount(list->Handle), 0);
   EXPECT_EQ(list->Selected, nullptr);
+}
+
+// The alignment a column is given before the window exists is the window's too.
+TEST_F(ListViewTest, ColumnAlignmentReachesTheWindow) {
+  list->Columns->Items(1)->Alignment = taRightJustify;
+  list->Columns->Items(2)->Alignment = taCenter;
+  list->Parent = form;
+  const std::pair<int, int> cases[] = {{1, LVCFMT_RIGHT}, {2, LVCFMT_CENTER}};
+  for (auto [column, fmt] : cases) {
+    LVCOLUMNW col{};
+    col.mask = LVCF_FMT;
+    ASSERT_TRUE(ListView_GetColumn(list->Handle, column, &col)) << column;
+    EXPECT_EQ(col.fmt & LVCFMT_JUSTIFYMASK, fmt) << column;
+  }
 }
 
 TEST_F(ListViewTest, CustomSortReordersWindowAndItems) {

@@ -33,13 +33,7 @@ void PutBytes(const std::wstring& path, const void* data, size_t size) {
 class WhiteSurface {
  public:
   WhiteSurface(int w, int h) : width_(w) {
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = -h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bitmap_.Reset(CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits_), nullptr, 0));
+    bitmap_ = CreateDib32(w, h, reinterpret_cast<void**>(&bits_));
     dc_ = CreateCompatibleDC(nullptr);
     old_ = SelectObject(dc_, bitmap_.Get());
     for (int i = 0; i < w * h; ++i) bits_[i] = 0x00FFFFFF;
