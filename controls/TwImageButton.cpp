@@ -46,9 +46,7 @@ int MonitorPixelsPerInch(HWND window, POINT fallbackPoint) {
   }();
   UINT x = 96, y = 96;
   if (getDpi && SUCCEEDED(getDpi(monitor, 0 /* effective */, &x, &y))) return static_cast<int>(x);
-  HDC screen = GetDC(nullptr);
-  const int ppi = GetDeviceCaps(screen, LOGPIXELSX);
-  ReleaseDC(nullptr, screen);
+  const int ppi = vcl::ScreenPixelsPerInch();
   return ppi > 0 ? ppi : 96;
 }
 
