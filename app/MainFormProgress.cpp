@@ -69,7 +69,7 @@ void TfrmMain::WMSHOWRESULT(MSG& Message) {
 
   DeleteBuildLeftovers(false);
   SetProgress(0);
-  build.CloseLeftWriteObject();
+  build.CloseWriteObject();  // a write object the thread left open
   build.ResultHandled();
   build.m_bBuilding = false;
   m_bShowingResult = false;

@@ -16,7 +16,7 @@ TBuildShared::~TBuildShared() {
     CloseHandle(m_hMake);
     m_hMake = nullptr;
   }
-  CloseLeftWriteObject();
+  CloseWriteObject();
 }
 
 bool TBuildShared::Start(LPTHREAD_START_ROUTINE routine, const TBuildSettings& settings) {
@@ -66,8 +66,6 @@ bool TBuildShared::ImageProgress(double& percent) {
   percent = apiISOMakerGetProgress(m_hMakeISO);
   return true;
 }
-
-void TBuildShared::CloseLeftWriteObject() { CloseWriteObject(); }
 
 void TBuildShared::PublishWriteObject(void* object) {
   vcl::TLockGuard guard(m_lock);

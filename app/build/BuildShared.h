@@ -68,8 +68,6 @@ class TBuildShared {
   // is being written. The progress timer shows it in place of m_fProg (it
   // does not write it back: m_fProg only rises while a thread runs).
   bool ImageProgress(double& percent);
-  // The failure branch of the result: closes a write object still open.
-  void CloseLeftWriteObject();
 
   // --- Shared fields -------------------------------------------------------
   void* m_hNDFWrite = nullptr;     // under m_lock

@@ -81,7 +81,9 @@ class IconReplaceTest : public ::testing::Test {
     std::vector<uint8_t> bytes = ReadAll(Fixture(fixture));
     const std::vector<uint8_t> extra = Payload(payload);
     bytes.insert(bytes.end(), extra.begin(), extra.end());
-    const std::wstring path = root_ + L"program.exe";
+    // A file of its own per fixture: a copy just read as a data file is not
+    // overwritten while the system may still hold it.
+    const std::wstring path = root_ + Utf8ToWide(fixture);
     WriteAllBytes(path, bytes);
     return path;
   }
