@@ -10,6 +10,11 @@
 
 namespace {
 
+// How long a started program may take to show a window or end. Generous: the
+// first programs in a new Wine prefix start slowly on a busy machine, and a
+// passing test never waits it out.
+constexpr DWORD kProgramWaitMs = 60000;
+
 using testsupport::CountEntries;
 using testsupport::MakeProgramFolder;
 using testsupport::ProgramFolder;
@@ -115,14 +120,14 @@ TEST_P(StartupFailure, ReportsCodeAndEndsWithoutWindow) {
   const auto program = MakeProgramFolder(L"fail_" + Utf8ToWide(c.name), c.kernel, L"fake_update_0.dll", true);
   Running run(program, L"");
   ASSERT_TRUE(run.Started());
-  HWND box = run.FindWindowOf(L"#32770", 15000);
+  HWND box = run.FindWindowOf(L"#32770", kProgramWaitMs);
   ASSERT_NE(box, nullptr) << "no message box";
   EXPECT_EQ(WindowText(box), L"");  // empty caption
   EXPECT_NE(DialogText(box).find(L"(error code " + std::to_wstring(c.code) + L")"), std::wstring::npos)
       << WideToUtf8(DialogText(box));
   EXPECT_EQ(run.FindWindowOf(L"", 0), nullptr) << "the main window showed";
   PostMessageW(box, WM_COMMAND, IDOK, 0);
-  EXPECT_EQ(run.WaitExit(15000), 0);
+  EXPECT_EQ(run.WaitExit(kProgramWaitMs), 0);
   EXPECT_EQ(CountEntries(program.temp), 0) << "the unique temporary folder stayed";
   EXPECT_FALSE(FileExists(program.ConfigFolder() + L"VideoReelguard.cfg"));
 }
@@ -141,8 +146,8 @@ TEST(ProgramRun, UpdateAnswerOneEndsWithoutSavingSettings) {
       MakeProgramFolder(L"update1", L"fake_kernel_complete.dll", L"fake_update_1.dll", true, kUpdateUrl);
   Running run(program, L"");
   ASSERT_TRUE(run.Started());
-  EXPECT_NE(run.FindWindowOf(L"", 15000), nullptr) << "the main window never showed";
-  EXPECT_EQ(run.WaitExit(15000), 0);
+  EXPECT_NE(run.FindWindowOf(L"", kProgramWaitMs), nullptr) << "the main window never showed";
+  EXPECT_EQ(run.WaitExit(kProgramWaitMs), 0);
   EXPECT_FALSE(FileExists(program.ConfigFolder() + L"VideoReelguard.cfg"));
   EXPECT_EQ(CountEntries(program.temp), 0);
 }
@@ -152,12 +157,12 @@ TEST(ProgramRun, OtherUpdateAnswerKeepsRunningUntilClosed) {
       MakeProgramFolder(L"update0", L"fake_kernel_complete.dll", L"fake_update_0.dll", true, kUpdateUrl);
   Running run(program, L"");
   ASSERT_TRUE(run.Started());
-  HWND main = run.FindWindowOf(L"", 15000);
+  HWND main = run.FindWindowOf(L"", kProgramWaitMs);
   ASSERT_NE(main, nullptr);
   EXPECT_EQ(WindowText(main), L"Sealforge 1.0");
   EXPECT_EQ(run.WaitExit(2500), -1) << "ended after the update check";
   PostMessageW(main, WM_CLOSE, 0, 0);
-  EXPECT_EQ(run.WaitExit(15000), 0);
+  EXPECT_EQ(run.WaitExit(kProgramWaitMs), 0);
   EXPECT_TRUE(FileExists(program.ConfigFolder() + L"VideoReelguard.cfg"));
   EXPECT_EQ(CountEntries(program.temp), 0);
 }
@@ -170,15 +175,15 @@ TEST(ProgramRun, ClearConvertDeletesConverterOnly) {
   {
     // In capitals it is no clearing run: the program starts normally.
     Running run(program, L"/CLEARCONVERT");
-    HWND main = run.FindWindowOf(L"", 15000);
+    HWND main = run.FindWindowOf(L"", kProgramWaitMs);
     ASSERT_NE(main, nullptr);
     EXPECT_TRUE(DirectoryExists(config + L"Docpress"));
     PostMessageW(main, WM_CLOSE, 0, 0);
-    EXPECT_EQ(run.WaitExit(15000), 0);
+    EXPECT_EQ(run.WaitExit(kProgramWaitMs), 0);
   }
   {
     Running run(program, L"/clearconvert extra");
-    EXPECT_EQ(run.WaitExit(15000), 0);
+    EXPECT_EQ(run.WaitExit(kProgramWaitMs), 0);
   }
   EXPECT_FALSE(DirectoryExists(config + L"Docpress"));
   EXPECT_TRUE(FileExists(config + L"VideoReelguard.cfg"));
