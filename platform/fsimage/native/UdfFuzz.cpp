@@ -3,7 +3,7 @@
 // wide characters; small sizes; an optional block limit). Every image is then
 // read whole in uneven pieces, and every descriptor tag in it is checked:
 // tag checksum, CRC over its stated length, and location. Built by
-// tools/udf-fuzz.
+// tools/fuzz udf.
 #include <cstdlib>
 #include <cstring>
 #include <memory>
