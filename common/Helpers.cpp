@@ -11,6 +11,8 @@
 #include <mutex>
 #include <vector>
 
+#include "ProcessRunner.h"
+
 double g_dpiScale = 1.0;
 std::wstring g_langIniPath;
 
@@ -361,18 +363,7 @@ std::wstring GetDocumentsFolder() {
 }
 
 uint32_t RunAndWait(const std::wstring& program, const std::wstring& parameters) {
-  SHELLEXECUTEINFOW info = {};
-  info.cbSize = sizeof info;
-  info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
-  info.lpFile = program.c_str();
-  info.lpParameters = parameters.empty() ? nullptr : parameters.c_str();
-  info.nShow = SW_SHOW;
-  if (!ShellExecuteExW(&info) || info.hProcess == nullptr) return 0;
-  WaitForSingleObject(info.hProcess, INFINITE);
-  DWORD code = 0;
-  if (!GetExitCodeProcess(info.hProcess, &code)) code = 0;
-  CloseHandle(info.hProcess);
-  return code;
+  return RunProgram(program, parameters, RunOptions{}).exitCode;
 }
 
 void DebugTrace(const std::wstring& text) {

@@ -63,8 +63,9 @@ std::wstring GetDocumentsFolder();
 // The program's own folder with a trailing backslash.
 std::wstring GetProgramFolder();
 
-// Starts a program through the shell and waits for it; its exit code, or 0
-// when nothing could be started.
+// Starts a program through the shell, shown, and waits for it without a limit;
+// its exit code, or 0 when nothing could be started (RunProgram in
+// ProcessRunner.h for the other ways).
 uint32_t RunAndWait(const std::wstring& program, const std::wstring& parameters);
 
 // One line to the debugger output. Tests can also see the lines directly,

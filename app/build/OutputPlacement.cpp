@@ -6,6 +6,7 @@
 #include <new>
 
 #include "Helpers.h"
+#include "ProcessRunner.h"
 #include "SysUtils.h"
 #include "TextFormat.h"
 
@@ -223,22 +224,14 @@ bool BurnDiscImage(TBuildShared& shared, const std::wstring& imagePath) {
     g_buildErrorText = shared.Text(L"strDiscImageFailed");
     return false;
   }
-  const std::wstring program = ProgramFolderOf(shared.m_settings) + kBurnerName;
-  std::wstring commandLine = L"\"" + program + L"\" " + BurnParameters(shared.m_chBurnDriver, imagePath);
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process{};
-  DWORD exitCode = 0;
-  bool started = CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                                &startup, &process) != FALSE;
-  if (started) {
-    CloseHandle(process.hThread);
-    WaitForSingleObject(process.hProcess, INFINITE);
-    if (!GetExitCodeProcess(process.hProcess, &exitCode)) exitCode = 1;
-    CloseHandle(process.hProcess);
-  }
-  if (!started || exitCode != 0) {
-    g_buildErrorText = FormatText(shared.Text(L"strBurnFailed"), {static_cast<int64_t>(started ? exitCode : -1)});
+  RunOptions options;
+  options.fullPathOnly = true;
+  const RunResult ran = RunProgram(ProgramFolderOf(shared.m_settings) + kBurnerName,
+                                   BurnParameters(shared.m_chBurnDriver, imagePath), options);
+  const bool started = ran.outcome == RunOutcome::Finished;
+  if (!started || ran.exitCode != 0) {
+    const int64_t code = started ? static_cast<int64_t>(ran.exitCode) : -1;
+    g_buildErrorText = FormatText(shared.Text(L"strBurnFailed"), {code});
     return false;
   }
   return true;

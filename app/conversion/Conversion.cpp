@@ -99,7 +99,12 @@ std::wstring ConvertDocumentToPdf(const ConversionContext& context, const std::w
   if (!MakeConversionOutput(context.tempDir, source, out, pdf)) return L"";
   const std::wstring parameters = L"xxx file2pdf \"" + source + L"\" \"" + out + L"\" \"" +
                                   IncludeTrailingBackslash(context.tempDir) + L"pb.ini\"";
-  const RunOutcome ran = RunHiddenAndWaitLimited(exe, parameters, context.converterTimeoutMs, context.cancelled);
+  RunOptions options;
+  options.hidden = true;
+  options.timeoutMs = context.converterTimeoutMs;
+  options.cancelled = context.cancelled;
+  options.fullPathOnly = true;
+  const RunOutcome ran = RunProgram(exe, parameters, options).outcome;
   if (outcome) *outcome = ran;
   if (ran == RunOutcome::TimedOut || ran == RunOutcome::Cancelled) {
     DebugTrace(L"Converter ended early for " + source);

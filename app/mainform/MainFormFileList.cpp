@@ -35,7 +35,7 @@ std::wstring FileNameOf(const std::wstring& path) {
 }  // namespace
 
 std::wstring SubItem(vcl::TListItem* item, int index) {
-  vcl::TItemList* subs = item->SubItems;
+  vcl::TStrings* subs = item->SubItems;
   return index < subs->Count() ? subs->Strings(index) : std::wstring();
 }
 
@@ -133,7 +133,7 @@ void TfrmMain::AddFileRow(const TAddFileRow& row) {
   m_straryPath->Add(row.listedPath);
   item->Caption = FileNameOf(row.sourcePath);
   item->ImageIndex = row.imageIndex;
-  vcl::TItemList* subs = item->SubItems;
+  vcl::TStrings* subs = item->SubItems;
   subs->Add(FormatFileSize(row.listedPath));
   const int64_t seconds = row.durationUs > 0 ? row.durationUs / 1000000 : 0;
   if (IsImageFile(row.listedPath)) {
@@ -217,8 +217,8 @@ void TfrmMain::btnMoveUpClick(vcl::TObject* Sender) {
   const int image = item->ImageIndex;
   item->ImageIndex = other->GetImageIndex();
   other->ImageIndex = image;
-  vcl::TItemList* a = item->SubItems;
-  vcl::TItemList* b = other->SubItems;
+  vcl::TStrings* a = item->SubItems;
+  vcl::TStrings* b = other->SubItems;
   for (int i = 0; i < kSubItemCount; ++i) {
     const std::wstring x = SubItem(item, i), y = SubItem(other, i);
     while (a->Count() <= i) a->Add(L"");

@@ -224,7 +224,8 @@ void TStringList::CheckIndex(int index, int count) const {
     throw EListError("string list index out of bounds (" + std::to_string(index) + ")");
 }
 
-void TStringList::Changed() {
+void TStringList::Changed(Change change, int index) {
+  if (OnItemChange) OnItemChange(change, index);
   if (UpdateCount() > 0) {
     m_changedWhileUpdating = true;
     return;
@@ -249,25 +250,28 @@ std::wstring TStringList::Get(int index) const {
 void TStringList::Put(int index, const std::wstring& text) {
   CheckIndex(index, Count());
   m_items[static_cast<size_t>(index)] = text;
-  Changed();
+  Changed(Change::Set, index);
 }
 
 void TStringList::Insert(int index, const std::wstring& text) {
   CheckIndex(index, Count() + 1);
   m_items.insert(m_items.begin() + index, text);
-  Changed();
+  Changed(Change::Insert, index);
 }
 
 void TStringList::Delete(int index) {
   CheckIndex(index, Count());
   m_items.erase(m_items.begin() + index);
-  Changed();
+  Changed(Change::Delete, index);
 }
 
 void TStringList::Clear() {
-  if (m_items.empty()) return;
+  if (m_items.empty()) {
+    if (OnItemChange) OnItemChange(Change::Clear, -1);  // a control may still hold entries of its own
+    return;
+  }
   m_items.clear();
-  Changed();
+  Changed(Change::Clear, -1);
 }
 
 bool TStringList::CompareEqual(const std::wstring& a, const std::wstring& b) const {

@@ -89,8 +89,12 @@ class TStrings {
   int m_updateCount = 0;
 };
 
+// The one list of texts: free-standing, and behind the entries of a combo
+// box, a tab row and a list row's sub-items.
 class TStringList : public TStrings {
  public:
+  enum class Change { Insert, Delete, Set, Clear };
+
   TStringList() = default;
 
   int Count() const override { return static_cast<int>(m_items.size()); }
@@ -106,6 +110,10 @@ class TStringList : public TStrings {
   // Runs after every change, unless between BeginUpdate and EndUpdate (then
   // once at the last EndUpdate when something changed).
   std::function<void(TStringList&)> OnChange;
+  // Runs at once after each single change, also between BeginUpdate and
+  // EndUpdate, with the entry's index (-1 for Clear, reported even for an
+  // empty list): a control that shows the list follows it through this.
+  std::function<void(Change, int)> OnItemChange;
 
  protected:
   bool CompareEqual(const std::wstring& a, const std::wstring& b) const override;
@@ -113,7 +121,7 @@ class TStringList : public TStrings {
 
  private:
   void CheckIndex(int index, int count) const;
-  void Changed();
+  void Changed(Change change, int index);
 
   std::vector<std::wstring> m_items;
   bool m_caseSensitive = false;

@@ -8,8 +8,8 @@
 namespace vcl {
 
 // =========================================================================== TListItem
-TListItem::TListItem(TListItems* owner) : owner_(owner), subItems_(std::make_unique<TItemList>()) {
-  subItems_->OnChanged = [this](TItemList::Change, int) { Changed(); };
+TListItem::TListItem(TListItems* owner) : owner_(owner), subItems_(std::make_unique<TStringList>()) {
+  subItems_->OnItemChange = [this](TStringList::Change, int) { Changed(); };
 }
 
 TListView* TListItem::ListView() const { return owner_->Owner(); }
@@ -408,14 +408,14 @@ bool TListView::Notify(NMHDR* header, LRESULT& result) {
 }
 
 // =========================================================================== TTabControl
-TTabControl::TTabControl(TComponent* AOwner) : TWinControl(AOwner), tabs_(std::make_unique<TItemList>()) {
+TTabControl::TTabControl(TComponent* AOwner) : TWinControl(AOwner), tabs_(std::make_unique<TStringList>()) {
   width_ = 289;
   height_ = 193;
   tabStop_ = true;
-  tabs_->OnChanged = [this](TItemList::Change, int) { TabsChanged(); };
+  tabs_->OnItemChange = [this](TStringList::Change, int) { TabsChanged(); };
 }
 
-TTabControl::~TTabControl() { tabs_->OnChanged = nullptr; }
+TTabControl::~TTabControl() { tabs_->OnItemChange = nullptr; }
 
 void TTabControl::CreateParams(TCreateParams& params) {
   SystemClassParams(params, WC_TABCONTROLW, WS_CLIPCHILDREN, WS_EX_CONTROLPARENT);

@@ -24,7 +24,7 @@ class TListItem {
   Property<&TListItem::GetImageIndex, &TListItem::SetImageIndex> ImageIndex{this};
   Property<&TListItem::GetSelected, &TListItem::SetSelected> Selected{this};
   // The texts of columns 1, 2, ...; kept also beyond the last column.
-  TItemList* GetSubItems() const { return subItems_.get(); }
+  TStrings* GetSubItems() const { return subItems_.get(); }
   ReadOnlyProperty<&TListItem::GetSubItems> SubItems{this};
   int GetIndex() const;
   ReadOnlyProperty<&TListItem::GetIndex> Index{this};
@@ -39,7 +39,7 @@ class TListItem {
   std::wstring caption_;
   int imageIndex_ = -1;
   bool selected_ = false;  // while the list view has no window
-  std::unique_ptr<TItemList> subItems_;
+  std::unique_ptr<TStringList> subItems_;
 };
 
 class TListItems {
@@ -191,7 +191,7 @@ class TTabControl : public TWinControl {
  public:
   explicit TTabControl(TComponent* AOwner);
   ~TTabControl() override;
-  TItemList* GetTabs() const { return tabs_.get(); }
+  TStrings* GetTabs() const { return tabs_.get(); }
   ReadOnlyProperty<&TTabControl::GetTabs> Tabs{this};
   int GetTabIndex() const;
   void SetTabIndex(int v);
@@ -206,7 +206,7 @@ class TTabControl : public TWinControl {
 
  private:
   void TabsChanged();
-  std::unique_ptr<TItemList> tabs_;
+  std::unique_ptr<TStringList> tabs_;
   int tabIndex_ = -1;
 };
 

@@ -7,39 +7,6 @@
 
 namespace vcl {
 
-// =========================================================================== TItemList
-void TItemList::Check(int index, int count) const {
-  if (index < 0 || index >= count) throw EListError("list index out of bounds");
-}
-
-std::wstring TItemList::Get(int index) const {
-  Check(index, Count());
-  return items_[static_cast<size_t>(index)];
-}
-
-void TItemList::Put(int index, const std::wstring& text) {
-  Check(index, Count());
-  items_[static_cast<size_t>(index)] = text;
-  if (OnChanged) OnChanged(Change::Set, index);
-}
-
-void TItemList::Insert(int index, const std::wstring& text) {
-  Check(index, Count() + 1);
-  items_.insert(items_.begin() + index, text);
-  if (OnChanged) OnChanged(Change::Insert, index);
-}
-
-void TItemList::Delete(int index) {
-  Check(index, Count());
-  items_.erase(items_.begin() + index);
-  if (OnChanged) OnChanged(Change::Delete, index);
-}
-
-void TItemList::Clear() {
-  items_.clear();
-  if (OnChanged) OnChanged(Change::Clear, -1);
-}
-
 // =========================================================================== TLabel
 TLabel::TLabel(TComponent* AOwner) : TGraphicControl(AOwner) {
   autoSize_ = true;
@@ -289,15 +256,15 @@ void TGroupBox::Paint() {
 
 // =========================================================================== TComboBox
 TComboBox::TComboBox(TComponent* AOwner)
-    : TWinControl(AOwner), items_(std::make_unique<TItemList>()), canvas_(std::make_unique<TCanvas>()) {
+    : TWinControl(AOwner), items_(std::make_unique<TStringList>()), canvas_(std::make_unique<TCanvas>()) {
   width_ = 145;
   height_ = 21;
   color_ = clWindow;
   tabStop_ = true;
-  items_->OnChanged = [this](TItemList::Change change, int index) { ItemsChanged(change, index); };
+  items_->OnItemChange = [this](TStringList::Change change, int index) { ItemsChanged(change, index); };
 }
 
-TComboBox::~TComboBox() { items_->OnChanged = nullptr; }
+TComboBox::~TComboBox() { items_->OnItemChange = nullptr; }
 
 void TComboBox::CreateParams(TCreateParams& params) {
   SystemClassParams(params, L"COMBOBOX", WS_VSCROLL | CBS_AUTOHSCROLL);
@@ -361,12 +328,12 @@ std::wstring TComboBox::GetText() const {
   return i >= 0 && i < items_->Count() ? items_->Strings(i) : std::wstring();
 }
 
-void TComboBox::ItemsChanged(TItemList::Change change, int index) {
+void TComboBox::ItemsChanged(TStringList::Change change, int index) {
   if (!HandleAllocated()) {
     switch (change) {
-      case TItemList::Change::Clear: itemIndex_ = -1; break;
-      case TItemList::Change::Insert: if (index <= itemIndex_) ++itemIndex_; break;
-      case TItemList::Change::Delete:
+      case TStringList::Change::Clear: itemIndex_ = -1; break;
+      case TStringList::Change::Insert: if (index <= itemIndex_) ++itemIndex_; break;
+      case TStringList::Change::Delete:
         if (index == itemIndex_) itemIndex_ = -1;
         else if (index < itemIndex_) --itemIndex_;
         break;
@@ -376,13 +343,13 @@ void TComboBox::ItemsChanged(TItemList::Change change, int index) {
   }
   HWND h = Handle;
   switch (change) {
-    case TItemList::Change::Clear: SendMessageW(h, CB_RESETCONTENT, 0, 0); break;
-    case TItemList::Change::Insert:
+    case TStringList::Change::Clear: SendMessageW(h, CB_RESETCONTENT, 0, 0); break;
+    case TStringList::Change::Insert:
       SendMessageW(h, CB_INSERTSTRING, static_cast<WPARAM>(index),
                    reinterpret_cast<LPARAM>(items_->Strings(index).c_str()));
       break;
-    case TItemList::Change::Delete: SendMessageW(h, CB_DELETESTRING, static_cast<WPARAM>(index), 0); break;
-    case TItemList::Change::Set: {
+    case TStringList::Change::Delete: SendMessageW(h, CB_DELETESTRING, static_cast<WPARAM>(index), 0); break;
+    case TStringList::Change::Set: {
       int selected = GetItemIndex();
       SendMessageW(h, CB_DELETESTRING, static_cast<WPARAM>(index), 0);
       SendMessageW(h, CB_INSERTSTRING, static_cast<WPARAM>(index),

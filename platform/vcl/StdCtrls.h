@@ -1,29 +1,11 @@
 // Standard controls: label, edit, button, check box, radio button, group box
-// and combo box, plus the item list that combo boxes and tab rows show.
+// and combo box (its entries are a TStringList the control follows).
 #pragma once
 
 #include "Classes.h"
 #include "Controls.h"
 
 namespace vcl {
-
-// The entries of a combo box, a tab row or a list row's sub-items: a string
-// list whose control follows every change.
-class TItemList : public TStrings {
- public:
-  enum class Change { Insert, Delete, Set, Clear };
-  int Count() const override { return static_cast<int>(items_.size()); }
-  std::wstring Get(int index) const override;
-  void Put(int index, const std::wstring& text) override;
-  void Insert(int index, const std::wstring& text) override;
-  void Delete(int index) override;
-  void Clear() override;
-  std::function<void(Change, int)> OnChanged;
-
- private:
-  void Check(int index, int count) const;
-  std::vector<std::wstring> items_;
-};
 
 enum TEllipsisPosition { epNone, epPathEllipsis, epEndEllipsis, epWordEllipsis };
 
@@ -170,7 +152,7 @@ class TComboBox : public TWinControl {
   TComboBoxStyle GetStyle() const { return style_; }
   void SetStyle(TComboBoxStyle v);
   Property<&TComboBox::GetStyle, &TComboBox::SetStyle> Style{this};
-  TItemList* GetItems() const { return items_.get(); }
+  TStrings* GetItems() const { return items_.get(); }
   ReadOnlyProperty<&TComboBox::GetItems> Items{this};
   // Selecting from code runs no event.
   int GetItemIndex() const;
@@ -199,9 +181,9 @@ class TComboBox : public TWinControl {
   bool MeasureItem(MEASUREITEMSTRUCT* mis) override;
 
  private:
-  void ItemsChanged(TItemList::Change change, int index);
+  void ItemsChanged(TStringList::Change change, int index);
   void PushItemHeight();
-  std::unique_ptr<TItemList> items_;
+  std::unique_ptr<TStringList> items_;
   std::unique_ptr<TCanvas> canvas_;
   TComboBoxStyle style_ = csDropDown;
   int itemIndex_ = -1;

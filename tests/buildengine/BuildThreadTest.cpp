@@ -391,6 +391,21 @@ TEST(Failures, BurnerWithoutABlankDiscFailsAndKeepsNoImage) {
   EXPECT_TRUE(Listing(e.tmpRoot).empty());
 }
 
+// A burner that cannot be started is reported as such (-1), never as an
+// exit code of its own.
+TEST(Failures, MissingBurnerIsReportedAsNotStarted) {
+  TRig rig(L"no-burner");
+  auto& [e, s, shared] = rig;
+  s.rdCDROM = true;
+  AddSource(e, s, L"a.bin", 1000, 24);
+  shared.m_chBurnDriver = 'E';
+  ASSERT_TRUE(DeleteFileW((e.program + L"Discflow.exe").c_str()));
+  const TOutcome out = Build(shared, s);
+  EXPECT_EQ(out.result, 0u);
+  EXPECT_EQ(g_buildErrorText, L"Burning failed (-1)");
+  EXPECT_TRUE(Listing(e.tmpRoot).empty());
+}
+
 TEST(MakeAgain, UsbCopiesAndDiscBurnsFromTheKeptFiles) {
   for (bool vlp : {true, false}) {
     SCOPED_TRACE(vlp ? "package file" : "executable");

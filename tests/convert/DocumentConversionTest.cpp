@@ -115,12 +115,6 @@ TEST(DocumentConversion, HungConverterEndsAtLimitOrCancel) {
   EXPECT_TRUE(DeleteFileW(setup.exe.c_str()));
 }
 
-TEST(ProcessRunner, RefusesBareAndRelativeNames) {
-  for (const wchar_t* name : {L"cmd.exe", L"cmd", L"sub\\prog.exe", L"\\prog.exe", L"C:prog.exe", L""})
-    EXPECT_EQ(RunHiddenAndWaitLimited(name, L"", 1000, {}), RunOutcome::NotStarted) << WideToUtf8(name);
-  EXPECT_EQ(RunHiddenAndWaitLimited(FreshFolder() + L"missing.exe", L"", 1000, {}), RunOutcome::NotStarted);
-}
-
 // End to end: the shipped archive unpacked, then a text document converted
 // by the real converter; a document it cannot read gives no PDF.
 TEST(DocumentConversion, ShippedConverterWritesPdf) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "SysUtils.h"
 #include "VclTestSupport.h"
@@ -75,6 +78,41 @@ TEST(StringList, OnChangeOncePerUpdateBlock) {
   l.Assign(other);
   EXPECT_EQ(changes, 3);
   EXPECT_EQ(l.ToVector(), other.ToVector());
+}
+
+// A control showing the list needs every single change at once, with its
+// index, even inside an update block that holds OnChange back.
+TEST(StringList, OnItemChangeReportsEachEntryAtOnce) {
+  TStringList l;
+  std::vector<std::pair<TStringList::Change, int>> seen;
+  int changes = 0;
+  l.OnChange = [&](TStringList&) { ++changes; };
+  l.OnItemChange = [&](TStringList::Change c, int i) { seen.emplace_back(c, i); };
+  using C = TStringList::Change;
+  const struct {
+    const char* label;
+    std::function<void()> edit;
+    std::vector<std::pair<C, int>> expected;
+    int onChange;
+  } cases[] = {
+      {"add", [&] { l.Add(L"a"); }, {{C::Insert, 0}}, 1},
+      {"insert", [&] { l.Insert(0, L"b"); }, {{C::Insert, 0}}, 1},
+      {"put", [&] { l.Put(1, L"A"); }, {{C::Set, 1}}, 1},
+      {"exchange", [&] { l.Exchange(0, 1); }, {{C::Set, 0}, {C::Set, 1}}, 1},
+      {"move", [&] { l.Move(0, 1); }, {{C::Delete, 0}, {C::Insert, 1}}, 1},
+      {"update block", [&] { l.BeginUpdate(); l.Add(L"c"); l.Delete(0); l.EndUpdate(); },
+       {{C::Insert, 2}, {C::Delete, 0}}, 1},
+      {"clear", [&] { l.Clear(); }, {{C::Clear, -1}}, 1},
+      {"clear empty", [&] { l.Clear(); }, {{C::Clear, -1}}, 0},
+      {"bad index", [&] { EXPECT_THROW(l.Delete(0), EListError); }, {}, 0},
+  };
+  for (const auto& c : cases) {
+    seen.clear();
+    changes = 0;
+    c.edit();
+    EXPECT_EQ(seen, c.expected) << c.label;
+    EXPECT_EQ(changes, c.onChange) << c.label;
+  }
 }
 
 TEST(StringList, LoadsEveryEncodingByItsMark) {
