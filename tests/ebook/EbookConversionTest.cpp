@@ -205,6 +205,18 @@ TEST(EbookContainer, UnpackingIsConfinedAndBounded) {
       EXPECT_EQ(written, 0u) << WideToUtf8(c.book);
     }
   }
+  // Headers that understate an entry (1000 bytes claimed, 100 MiB inside):
+  // no more than the limit reaches the disk, and the book is refused.
+  const std::wstring target = FreshFolder(L"understated");
+  limits.maxTotalBytes = 8ull << 20;
+  const ExtractResult understated =
+      ExtractArchive(sevenZip, books + L"understated.epub", L"", target, ArchiveFormat::Zip, limits);
+  EXPECT_TRUE(understated == ExtractResult::TooLarge || understated == ExtractResult::ExtractFailed)
+      << static_cast<int>(understated);
+  std::vector<std::wstring> files;
+  ListFilesRecursive(target, files);
+  for (const auto& f : files) EXPECT_LE(GetFileSize64(f), limits.maxTotalBytes) << WideToUtf8(f);
+
   limits.maxEntries = 3;
   EXPECT_EQ(ExtractArchive(sevenZip, books + L"epub3.epub", L"", FreshFolder(L"few"), ArchiveFormat::Zip, limits),
             ExtractResult::TooLarge);

@@ -60,7 +60,7 @@ book.txtz 1 no
 BOOKS
 
 # No PDF for these; nothing lands outside the converter's own folder.
-for book in book.mobi broken.epub escape-entry.epub bomb.epub; do
+for book in book.mobi broken.epub escape-entry.epub bomb.epub understated.epub; do
   start=$(date +%s)
   convert_book "$book"
   [ -e "$work/$book.pdf" ] && fail "$book: a PDF was written"

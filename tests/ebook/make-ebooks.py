@@ -3,7 +3,8 @@
 epub2.epub and epub3.epub (two chapters, the second in Chinese, and a
 picture), book.fb2, book.htmlz, book.txtz, book.mobi (a closed format),
 escape-reference.epub and escape-entry.epub (a reference and
-an entry name that leave the book), bomb.epub (an
+an entry name that leave the book), understated.epub (headers that understate
+an entry's size), bomb.epub (an
 entry far larger than any book) and broken.epub (not a zip).
 
 usage: make-ebooks.py OUT
@@ -152,6 +153,24 @@ def bomb(path):
                 f.write(block)
 
 
+def understated(path):
+    """An entry of 100 MiB of zeros whose headers claim 1000 bytes."""
+    name = "OEBPS/zeros.xhtml"
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED, compresslevel=1) as z:
+        z.writestr("META-INF/container.xml", CONTAINER)
+        z.writestr(name, b"\x00" * (100 << 20))
+        offset = z.getinfo(name).header_offset
+    with open(path, "r+b") as f:
+        data = bytearray(f.read())
+        struct.pack_into("<I", data, offset + 22, 1000)  # local header: uncompressed size
+        central = data.find(b"PK\x01\x02")
+        while data[central + 46:central + 46 + len(name)] != name.encode():
+            central = data.find(b"PK\x01\x02", central + 4)
+        struct.pack_into("<I", data, central + 24, 1000)  # central directory: uncompressed size
+        f.seek(0)
+        f.write(data)
+
+
 def main():
     out = sys.argv[1]
     os.makedirs(out, exist_ok=True)
@@ -164,6 +183,7 @@ def main():
     escape_reference(os.path.join(out, "escape-reference.epub"))
     escape_entry(os.path.join(out, "escape-entry.epub"))
     bomb(os.path.join(out, "bomb.epub"))
+    understated(os.path.join(out, "understated.epub"))
     with open(os.path.join(out, "broken.epub"), "wb") as f:
         f.write(b"PK\x03\x04 not really a zip")
 
