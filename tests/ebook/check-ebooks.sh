@@ -67,7 +67,8 @@ for book in book.mobi broken.epub escape-entry.epub bomb.epub understated.epub; 
   [ -e "$work/$book.pdf.part" ] && fail "$book: a partial PDF was left"
   [ $(( $(date +%s) - start )) -lt 120 ] || fail "$book: took too long"
 done
-find / -xdev -name escaped.txt -newer "$fixtures/escape-entry.epub" 2>/dev/null | grep -q . &&
+# Where "../../escaped.txt" could land: around the output and in the prefix.
+find "$(dirname "$(dirname "$work")")" ${WINEPREFIX:+"$WINEPREFIX/drive_c"} -name escaped.txt 2>/dev/null | grep -q . &&
   fail "escape-entry.epub: an entry was written outside"
 
 # A reference that climbs out of the book is left out; the rest converts.
