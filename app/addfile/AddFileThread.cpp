@@ -8,6 +8,9 @@
 #include "Helpers.h"
 #include "MainForm.h"
 #include "SysUtils.h"
+#ifdef SF_EBOOK_BUILD
+#include "Ebook.h"
+#endif
 
 TThreadAddFile* g_addFileThread = nullptr;
 std::wstring g_addSourcePath;
@@ -113,6 +116,19 @@ TThreadAddFile::Step TThreadAddFile::ConvertDocument(const ConversionContext& co
 
 TThreadAddFile::Step TThreadAddFile::AddOneFile(const ConversionContext& context, const std::wstring& f) {
   std::wstring listed;
+  bool ebook = false;
+#ifdef SF_EBOOK_BUILD
+  // The second build's e-books come first; the branches below follow as
+  // the alternatives.
+  ebook = IsEbookFile(f);
+  if (ebook) {
+    const EbookStep converted =
+        AddEbook(context, f, listed, [this, &context] { Synchronize([&context] { InstallDotNetIfMissing(context); }); });
+    if (converted == EbookStep::Leave) return Step::Leave;
+    if (converted == EbookStep::Skip) return Step::Skip;
+    FnPreviewType = 2;  // e-books get no duplicate test
+  } else
+#endif
   if (IsOfficeDocument(f)) {
     const Step converted = ConvertDocument(context, f, listed);
     if (converted != Step::Next) return converted;
@@ -133,7 +149,7 @@ TThreadAddFile::Step TThreadAddFile::AddOneFile(const ConversionContext& context
   probe.durationUs = duration > 0 ? duration : 0;
   probe.width = width;
   probe.height = height;
-  const std::optional<int> kind = DecidePreviewKind(FnPreviewType, probe, listed, f);
+  const std::optional<int> kind = DecidePreviewKind(FnPreviewType, probe, listed, f, ebook);
   if (!kind) return Step::Skip;
   FnPreviewType = *kind;
   FnDduration = probe.durationUs;

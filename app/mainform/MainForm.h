@@ -175,6 +175,11 @@ class TfrmMain : public vcl::TForm, public TKernelBinding {
   // A text of the chosen language file ("error" when missing).
   std::wstring Text(const std::wstring& section, const std::wstring& key) const;
   std::wstring MainText(const std::wstring& key) const { return Text(m_strSection, key); }
+  // The open dialog's filter; lower-cased, the extension test for folders
+  // and drops. The second build joins the e-book filters to it.
+  std::wstring AddFileFilter() const;
+  // The [Product] key of this build's product title.
+  static const wchar_t* ProductTitleKey();
 
  private:
   void CreateControls();

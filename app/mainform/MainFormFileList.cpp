@@ -39,11 +39,20 @@ std::wstring SubItem(vcl::TListItem* item, int index) {
   return index < subs->Count() ? subs->Strings(index) : std::wstring();
 }
 
+std::wstring TfrmMain::AddFileFilter() const {
+#ifdef SF_EBOOK_BUILD
+  // The texts carry their own separators.
+  return MainText(L"P2_8") + MainText(L"P2_9") + MainText(L"strFilterEbook") + MainText(L"strAllFilter");
+#else
+  return MainText(L"P2_8");
+#endif
+}
+
 void TfrmMain::btAddFileClick(vcl::TObject* Sender) { btnAddFilesClick(Sender); }
 
 void TfrmMain::btnAddFilesClick(vcl::TObject*) {
   auto dialog = std::make_unique<vcl::TOpenDialog>();
-  dialog->Filter = MainText(L"P2_8");
+  dialog->Filter = AddFileFilter();
   if (!g_openPath.empty()) dialog->InitialDir = g_openPath;
   dialog->Options |= vcl::ofAllowMultiSelect | vcl::ofPathMustExist | vcl::ofFileMustExist;
   if (!dialog->Execute(Handle) || dialog->Files().Count() == 0) return;

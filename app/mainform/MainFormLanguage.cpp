@@ -98,13 +98,21 @@ void TfrmMain::LoadUIResource() {
     btnHelp->Visible = false;
     lblMenuLang->Left = btnMin->GetLeft() - lblMenuLang->GetWidth() - 4;
   }
-  g_allowedExtensions = LowerText(MainText(L"P2_8"));
+  g_allowedExtensions = LowerText(AddFileFilter());
+}
+
+const wchar_t* TfrmMain::ProductTitleKey() {
+#ifdef SF_EBOOK_BUILD
+  return L"Ebook short Name";
+#else
+  return L"Product short Name";
+#endif
 }
 
 void TfrmMain::SetAppTitle() {
   lbHomePage->Left = GetWidth() - lbHomePage->GetWidth() - 8;
   btnHomePage->Left = lbHomePage->GetLeft() - btnHomePage->GetWidth();
-  const std::wstring title = ComposeTitle(Text(L"Product", L"Product short Name"), Text(L"frmAbout", L"VersionNumber"));
+  const std::wstring title = ComposeTitle(Text(L"Product", ProductTitleKey()), Text(L"frmAbout", L"VersionNumber"));
   lbCaption->Caption = title;
   m_strCaption = title;
   vcl::Application->Title = title;

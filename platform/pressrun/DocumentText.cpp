@@ -126,6 +126,30 @@ std::wstring NormalizeLineBreaks(const std::wstring& text) {
   return out;
 }
 
+size_t DecodeEntity(const std::wstring& text, size_t at, std::wstring& out) {
+  if (at >= text.size() || text[at] != L'&') return 0;
+  const size_t semi = text.find(L';', at);
+  if (semi == std::wstring::npos || semi - at > 10) return 0;
+  const std::wstring entity = text.substr(at + 1, semi - at - 1);
+  uint32_t cp = 0;
+  if (entity == L"amp") cp = L'&';
+  else if (entity == L"lt") cp = L'<';
+  else if (entity == L"gt") cp = L'>';
+  else if (entity == L"quot") cp = L'"';
+  else if (entity == L"apos") cp = L'\'';
+  else if (entity == L"nbsp") cp = 0xA0;
+  else if (entity.size() > 1 && entity[0] == L'#') {
+    const bool hex = entity[1] == L'x' || entity[1] == L'X';
+    const std::wstring digits = entity.substr(hex ? 2 : 1);
+    wchar_t* endp = nullptr;
+    const unsigned long v = std::wcstoul(digits.c_str(), &endp, hex ? 16 : 10);
+    if (!digits.empty() && endp && *endp == 0 && v > 0 && v <= 0x10FFFF) cp = static_cast<uint32_t>(v);
+  }
+  if (cp == 0) return 0;
+  AppendCodePoint(out, cp);
+  return semi - at + 1;
+}
+
 std::wstring HtmlToText(const std::wstring& html) {
   static const wchar_t* const kBlocks[] = {L"p",  L"br", L"div", L"li", L"tr", L"h1", L"h2", L"h3", L"h4",
                                            L"h5", L"h6", L"table", L"ul", L"ol", L"pre", L"blockquote", L"hr"};
@@ -174,30 +198,12 @@ std::wstring HtmlToText(const std::wstring& html) {
       continue;
     }
     if (c == L'&') {
-      const size_t semi = html.find(L';', i);
-      if (semi != std::wstring::npos && semi - i <= 10) {
-        const std::wstring entity = html.substr(i + 1, semi - i - 1);
-        uint32_t cp = 0;
-        if (entity == L"amp") cp = L'&';
-        else if (entity == L"lt") cp = L'<';
-        else if (entity == L"gt") cp = L'>';
-        else if (entity == L"quot") cp = L'"';
-        else if (entity == L"apos") cp = L'\'';
-        else if (entity == L"nbsp") cp = 0xA0;
-        else if (entity.size() > 1 && entity[0] == L'#') {
-          const bool hex = entity[1] == L'x' || entity[1] == L'X';
-          const std::wstring digits = entity.substr(hex ? 2 : 1);
-          wchar_t* endp = nullptr;
-          const unsigned long v = std::wcstoul(digits.c_str(), &endp, hex ? 16 : 10);
-          if (!digits.empty() && endp && *endp == 0 && v > 0 && v <= 0x10FFFF) cp = static_cast<uint32_t>(v);
-        }
-        if (cp != 0) {
-          std::wstring one;
-          AppendCodePoint(one, cp);
-          for (wchar_t w : one) put(w);
-          i = semi + 1;
-          continue;
-        }
+      std::wstring one;
+      const size_t used = DecodeEntity(html, i, one);
+      if (used != 0) {
+        for (wchar_t w : one) put(w);
+        i += used;
+        continue;
       }
       put(c);
       ++i;
@@ -329,38 +335,6 @@ std::wstring RtfToText(const std::string& rtf) {
     }
   }
   return out;
-}
-
-std::vector<LineRange> BreakLines(const std::wstring& text, const std::vector<int>& advances, int width) {
-  std::vector<LineRange> lines;
-  const size_t n = text.size() < advances.size() ? text.size() : advances.size();
-  if (n == 0) return {{0, 0}};
-  size_t start = 0;
-  while (start < n) {
-    size_t end = start;
-    long long used = 0;
-    while (end < n && used + advances[end] <= width) used += advances[end++];
-    if (end >= n) {
-      lines.push_back({start, n});
-      break;
-    }
-    size_t cut = end;
-    // The last blank that fits (or the blank right after the fitting part).
-    size_t blank = end;
-    while (blank > start && text[blank] != L' ') --blank;
-    if (text[blank] == L' ' && blank > start) {
-      cut = blank;
-    } else {
-      if (cut == start) cut = start + 1;  // not even one character fits: take one
-      if (cut < n && text[cut] >= 0xDC00 && text[cut] <= 0xDFFF && cut > start + 1) --cut;
-    }
-    size_t lineEnd = cut;
-    while (lineEnd > start && text[lineEnd - 1] == L' ') --lineEnd;
-    lines.push_back({start, lineEnd});
-    start = cut;
-    while (start < n && text[start] == L' ') ++start;
-  }
-  return lines;
 }
 
 }  // namespace pressrun

@@ -13,6 +13,7 @@
 
 #include "AddFileForm.h"
 #include "AddFileThread.h"
+#include "FileListRules.h"
 #include "Forms.h"
 #include "MainForm.h"
 #include "StartForms.h"
@@ -277,6 +278,24 @@ TEST_F(AddFileWindow, TypedProjectIdStays) {
   Add({L"video.mp4"});
   EXPECT_EQ(id->Text(), L"MY-OWN");
   EXPECT_EQ(id->Tag, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The first build has no e-book input: with the e-book converter beside the
+// program, a readable EPUB is still not listed (the kernel does not read it as
+// media, and it is neither a PDF nor an office document).
+TEST_F(AddFileWindow, FirstBuildLeavesEbooksOut) {
+  CreateDirectoryW((program_.folder + L"ebook").c_str(), nullptr);
+  ASSERT_TRUE(testsupport::Copy(testsupport::WinPath(SF_EBOOK_DIST_DIR) + L"ebook\\ebook-convert.exe",
+                                program_.folder + L"ebook\\ebook-convert.exe"));
+  ASSERT_TRUE(testsupport::Copy(testsupport::WinPath(SF_EBOOK_FIXTURES) + L"epub3.epub", media_ + L"novel.epub"));
+  EXPECT_FALSE(PassesAddFilter(media_ + L"novel.epub", g_allowedExtensions));
+  Add({L"novel.epub", L"manual.pdf"});
+  ASSERT_EQ(Rows(), 1);
+  EXPECT_EQ(Row(0)->Caption.Get(), L"manual.pdf");
 }
 
 }  // namespace

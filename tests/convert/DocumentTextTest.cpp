@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "DocumentText.h"
+#include "TextLayout.h"
 
 using namespace pressrun;
+using pdfpages::AssignFonts;
+using pdfpages::BreakLines;
 
 namespace {
 

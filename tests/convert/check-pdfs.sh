@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Reads the converter's sample PDFs with pdfinfo: each must parse and have the
 # expected page count (0 in expected.txt: more than one page), and its first
-# page must not be blank.
+# page must not be blank; a plain note's text must be found by pdftotext.
 #   check-pdfs.sh <folder>
 set -euo pipefail
 folder=$1
@@ -23,4 +23,7 @@ while read -r pdf pages; do
     status=1
   fi
 done < "$folder/expected.txt"
+# The text laid over the page pictures can be found and copied.
+text=$(pdftotext -enc UTF-8 "$folder/one.pdf" - 2>/dev/null || true)
+grep -q "A short note." <<<"$text" || { echo "one.pdf: its text cannot be found: $text"; status=1; }
 exit $status

@@ -5,6 +5,7 @@
 #include <propidl.h>
 
 #include <atomic>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -34,11 +35,13 @@ constexpr GUID kIidCryptoGetTextPassword = SevenZipIid(0x05, 0x10);
 constexpr GUID kIidArchiveOpenCallback = SevenZipIid(0x06, 0x10);
 constexpr GUID kIidArchiveExtractCallback = SevenZipIid(0x06, 0x20);
 constexpr GUID kIidInArchive = SevenZipIid(0x06, 0x60);
-// The archive handler of the 7z format.
+// The archive handlers: {23170F69-40C1-278A-1000-000110ff0000} with the format ff.
 constexpr GUID kClsid7z = {0x23170F69, 0x40C1, 0x278A, {0x10, 0x00, 0x00, 0x01, 0x10, 0x07, 0x00, 0x00}};
+constexpr GUID kClsidZip = {0x23170F69, 0x40C1, 0x278A, {0x10, 0x00, 0x00, 0x01, 0x10, 0x01, 0x00, 0x00}};
 
 constexpr PROPID kpidPath = 3;
 constexpr PROPID kpidIsDir = 6;
+constexpr PROPID kpidSize = 7;
 constexpr int32_t kAskExtract = 0;
 constexpr int32_t kOperationOk = 0;
 
@@ -144,9 +147,15 @@ class FileInStream final : public IInStream, public RefCounted<FileInStream> {
   HANDLE file_;
 };
 
+// Bytes that all entries of one extraction may still write.
+struct ByteBudget {
+  uint64_t left = UINT64_MAX;
+  bool exceeded = false;
+};
+
 class FileOutStream final : public ISequentialOutStream, public RefCounted<FileOutStream> {
  public:
-  explicit FileOutStream(HANDLE file) : file_(file) {}
+  FileOutStream(HANDLE file, ByteBudget* budget) : file_(file), budget_(budget) {}
   ~FileOutStream() { CloseHandle(file_); }
   SF_REFCOUNT_METHODS
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
@@ -159,6 +168,12 @@ class FileOutStream final : public ISequentialOutStream, public RefCounted<FileO
     return E_NOINTERFACE;
   }
   HRESULT STDMETHODCALLTYPE Write(const void* data, UINT32 size, UINT32* processed) override {
+    if (processed) *processed = 0;
+    if (size > budget_->left) {
+      budget_->exceeded = true;
+      return E_FAIL;
+    }
+    budget_->left -= size;
     DWORD done = 0;
     const BOOL ok = WriteFile(file_, data, size, &done, nullptr);
     if (processed) *processed = done;
@@ -167,6 +182,7 @@ class FileOutStream final : public ISequentialOutStream, public RefCounted<FileO
 
  private:
   HANDLE file_;
+  ByteBudget* budget_;
 };
 
 HRESULT GivePassword(const std::wstring& password, BSTR* out) {
@@ -207,8 +223,10 @@ class ExtractCallback final : public IArchiveExtractCallback, public ICryptoGetT
                               public RefCounted<ExtractCallback> {
  public:
   ExtractCallback(std::wstring password, std::wstring target, const std::vector<std::wstring>* names,
-                  const std::vector<bool>* dirs)
-      : password_(std::move(password)), target_(std::move(target)), names_(names), dirs_(dirs) {}
+                  const std::vector<bool>* dirs, uint64_t maxBytes)
+      : password_(std::move(password)), target_(std::move(target)), names_(names), dirs_(dirs) {
+    if (maxBytes != 0) budget_.left = maxBytes;
+  }
   SF_REFCOUNT_METHODS
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
     if (IsEqualGUID(iid, IID_IUnknown) || IsEqualGUID(iid, kIidArchiveExtractCallback) ||
@@ -249,7 +267,7 @@ class ExtractCallback final : public IArchiveExtractCallback, public ICryptoGetT
       failed_ = true;
       return E_FAIL;
     }
-    *stream = new FileOutStream(f);
+    *stream = new FileOutStream(f, &budget_);
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE PrepareOperation(INT32) override { return S_OK; }
@@ -258,6 +276,7 @@ class ExtractCallback final : public IArchiveExtractCallback, public ICryptoGetT
     return S_OK;
   }
   bool failed() const { return failed_; }
+  bool tooLarge() const { return budget_.exceeded; }
 
  private:
   // Creates each missing level below the target folder.
@@ -275,6 +294,7 @@ class ExtractCallback final : public IArchiveExtractCallback, public ICryptoGetT
   std::wstring target_;
   const std::vector<std::wstring>* names_;
   const std::vector<bool>* dirs_;
+  ByteBudget budget_;
   bool failed_ = false;
 };
 
@@ -299,7 +319,8 @@ struct ComPtr {
 }  // namespace
 
 ExtractResult ExtractArchive(const std::wstring& sevenZipDll, const std::wstring& archive,
-                             const std::wstring& password, const std::wstring& targetFolder) {
+                             const std::wstring& password, const std::wstring& targetFolder,
+                             ArchiveFormat format, const ExtractLimits& limits) {
   // By full path, so no other copy along the search path is picked up.
   Library lib;
   lib.module = LoadLibraryExW(sevenZipDll.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
@@ -309,7 +330,8 @@ ExtractResult ExtractArchive(const std::wstring& sevenZipDll, const std::wstring
 
   ComPtr<IInArchive> handler;
   void* object = nullptr;  // received as void*, never written through a cast pointer
-  if (create(&kClsid7z, &kIidInArchive, &object) != S_OK || !object) return ExtractResult::LibraryMissing;
+  const GUID& clsid = format == ArchiveFormat::Zip ? kClsidZip : kClsid7z;
+  if (create(&clsid, &kIidInArchive, &object) != S_OK || !object) return ExtractResult::LibraryMissing;
   handler.p = static_cast<IInArchive*>(object);
 
   HANDLE file = CreateFileW(archive.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
@@ -326,7 +348,10 @@ ExtractResult ExtractArchive(const std::wstring& sevenZipDll, const std::wstring
   UINT32 count = 0;
   std::vector<std::wstring> names;
   std::vector<bool> dirs;
+  uint64_t declared = 0;
   if (handler.p->GetNumberOfItems(&count) != S_OK) result = ExtractResult::OpenFailed;
+  if (result == ExtractResult::Ok && limits.maxEntries != 0 && count > limits.maxEntries)
+    result = ExtractResult::TooLarge;
   for (UINT32 i = 0; result == ExtractResult::Ok && i < count; ++i) {
     PROPVARIANT value;
     PropVariantInit(&value);
@@ -337,6 +362,15 @@ ExtractResult ExtractArchive(const std::wstring& sevenZipDll, const std::wstring
     bool dir = false;
     if (handler.p->GetProperty(i, kpidIsDir, &value) == S_OK && value.vt == VT_BOOL) dir = value.boolVal != 0;
     PropVariantClear(&value);
+    if (handler.p->GetProperty(i, kpidSize, &value) == S_OK && value.vt == VT_UI8) {
+      const uint64_t size = value.uhVal.QuadPart;
+      declared = size > UINT64_MAX - declared ? UINT64_MAX : declared + size;
+    }
+    PropVariantClear(&value);
+    if (limits.maxTotalBytes != 0 && declared > limits.maxTotalBytes) {
+      result = ExtractResult::TooLarge;
+      break;
+    }
     if (!IsSafeArchiveEntryPath(name)) {
       DebugTrace(L"Archive entry refused: " + name);
       result = ExtractResult::UnsafeEntry;
@@ -346,9 +380,13 @@ ExtractResult ExtractArchive(const std::wstring& sevenZipDll, const std::wstring
   }
   if (result == ExtractResult::Ok) {
     ComPtr<ExtractCallback> extract;
-    extract.p = new ExtractCallback(password, IncludeTrailingBackslash(targetFolder), &names, &dirs);
+    extract.p = new ExtractCallback(password, IncludeTrailingBackslash(targetFolder), &names, &dirs,
+                                    limits.maxTotalBytes);
     const HRESULT hr = handler.p->Extract(nullptr, static_cast<UINT32>(-1), 0, extract.p);
-    if (hr != S_OK || extract.p->failed()) result = ExtractResult::ExtractFailed;
+    if (extract.p->tooLarge())
+      result = ExtractResult::TooLarge;
+    else if (hr != S_OK || extract.p->failed())
+      result = ExtractResult::ExtractFailed;
   }
   handler.p->Close();
   return result;

@@ -1,0 +1,225 @@
+// The second build's e-book input: the extension test, the converter's call
+// with its output names, the limited wait, and the worker's e-book branch.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "Ebook.h"
+#include "FileListRules.h"
+#include "SevenZipArchive.h"
+#include "TestSupport.h"
+
+using namespace convert_test;
+
+namespace {
+
+TEST(EbookFile, ExtensionIsExactlyOneOfTheList) {
+  const struct {
+    const wchar_t* path;
+    bool ebook;
+  } cases[] = {
+      {L"C:\\b\\novel.epub", true},  {L"C:\\b\\NOVEL.EPUB", true},  {L"C:\\b\\a.Fb2", true},
+      {L"C:\\b\\a.htmlz", true},     {L"C:\\b\\a.txtz", true},      {L"C:\\b\\a.mobi", true},
+      {L"C:\\b\\a.azw3", true},      {L"C:\\b\\a.mdf", true},       {L"C:\\b\\a.bdb", true},
+      {L"C:\\b\\report.docm", true},  // goes to the e-book converter, not the document converter
+      {L"C:\\b\\a.epub2", false},    {L"C:\\b\\a.pub", false},      {L"C:\\b\\a.epu", false},
+      {L"C:\\b\\a.pdb", false},      {L"C:\\b\\a.docx", false},     {L"C:\\b\\a.pdf", false},
+      {L"C:\\b\\epub", false},       {L"C:\\b.epub\\noext", false}, {L"C:\\b\\a.epub.txt", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsEbookFile(c.path), c.ebook) << WideToUtf8(c.path);
+}
+
+// A context with an ArgsRecorder in place of the e-book converter.
+struct EbookRecorder {
+  ConversionContext context;
+  std::wstring exe;
+  explicit EbookRecorder(const std::wstring& root) : context(ContextIn(root)) {
+    CreateDirectoryW((context.programFolder + L"ebook").c_str(), nullptr);
+    exe = context.programFolder + L"ebook\\ebook-convert.exe";
+    EXPECT_TRUE(CopyFileW((TestBinFolder() + L"ArgsRecorder.exe").c_str(), exe.c_str(), FALSE));
+  }
+};
+
+TEST(EbookConverter, ReadyOnlyWhenPresentAndNotEmpty) {
+  const std::wstring root = FreshFolder();
+  ConversionContext context = ContextIn(root);
+  EXPECT_FALSE(EbookConverterReady(context));
+  EXPECT_EQ(ConvertEbookToPdf(context, root + L"a.epub"), L"");
+  CreateDirectoryW((context.programFolder + L"ebook").c_str(), nullptr);
+  WriteBytes(context.programFolder + L"ebook\\ebook-convert.exe", "");
+  EXPECT_FALSE(EbookConverterReady(context));
+  WriteBytes(context.programFolder + L"ebook\\ebook-convert.exe", "MZ");
+  EXPECT_TRUE(EbookConverterReady(context));
+}
+
+// The PDF goes into the temporary folder under the e-book's base name; when
+// that name, or the name the worker moves it to, is taken, into a new
+// time-named folder (a fresh one each time), so no earlier file is replaced.
+TEST(EbookConverter, OutputNameAndTakenNames) {
+  const std::wstring root = FreshFolder();
+  EbookRecorder setup(root);
+  const std::wstring temp = ExcludeTrailingBackslash(setup.context.tempDir);
+  const std::wstring source = root + L"My Book.epub";
+  WriteBytes(source, "x");
+
+  RunOutcome outcome = RunOutcome::NotStarted;
+  EXPECT_EQ(ConvertEbookToPdf(setup.context, source, &outcome), temp + L"\\My Book.pdf");
+  EXPECT_EQ(outcome, RunOutcome::Finished);
+  EXPECT_EQ(RecordedArgs(setup.exe), L"\"" + source + L"\" \"" + temp + L"\\My Book.pdf\"");
+
+  auto timeNamed = [&](const std::wstring& pdf) {
+    const std::wstring folder = pdf.substr(0, pdf.find_last_of(L'\\'));
+    const std::wstring leaf = folder.substr(folder.find_last_of(L'\\') + 1);
+    EXPECT_EQ(folder.substr(0, temp.size() + 1), temp + L"\\");
+    EXPECT_GE(leaf.size(), 9u) << WideToUtf8(leaf);
+    for (size_t i = 0; i < 9 && i < leaf.size(); ++i) EXPECT_TRUE(iswdigit(leaf[i])) << WideToUtf8(leaf);
+    EXPECT_TRUE(DirectoryExists(folder));
+    EXPECT_EQ(pdf.substr(folder.size()), L"\\My Book.pdf");
+    return folder;
+  };
+  const struct {
+    const wchar_t* taken;
+  } cases[] = {{L"My Book.pdf"}, {L"My Book.epub"}};
+  for (const auto& c : cases) {
+    const std::wstring fresh = FreshFolder(L"case");
+    EbookRecorder again(fresh);
+    const std::wstring t = ExcludeTrailingBackslash(again.context.tempDir);
+    WriteBytes(t + L"\\" + c.taken, "earlier");
+    const std::wstring pdf = ConvertEbookToPdf(again.context, source);
+    const std::wstring folder = pdf.substr(0, pdf.find_last_of(L'\\'));
+    EXPECT_EQ(folder.substr(0, t.size() + 1), t + L"\\") << WideToUtf8(pdf);
+    EXPECT_TRUE(DirectoryExists(folder));
+    EXPECT_EQ(ReadBytes(t + L"\\" + c.taken), "earlier");
+    EXPECT_EQ(RecordedArgs(again.exe), L"\"" + source + L"\" \"" + pdf + L"\"");
+  }
+  // Taken twice within one millisecond: each conversion still gets its own folder.
+  WriteBytes(temp + L"\\My Book.pdf", "earlier");
+  const std::wstring first = ConvertEbookToPdf(setup.context, source);
+  const std::wstring second = ConvertEbookToPdf(setup.context, source);
+  EXPECT_NE(timeNamed(first), timeNamed(second));
+}
+
+TEST(EbookConverter, HungConverterEndsAtLimitOrCancel) {
+  const std::wstring root = FreshFolder();
+  EbookRecorder setup(root);
+  WriteBytes(setup.context.programFolder + L"ebook\\hang", "");
+  WriteBytes(root + L"slow.epub", "x");
+
+  setup.context.converterTimeoutMs = 1500;
+  RunOutcome outcome = RunOutcome::Finished;
+  EXPECT_EQ(ConvertEbookToPdf(setup.context, root + L"slow.epub", &outcome), L"");
+  EXPECT_EQ(outcome, RunOutcome::TimedOut);
+
+  setup.context.converterTimeoutMs = 120000;
+  std::atomic<bool> stop{false};
+  setup.context.cancelled = [&] { return stop.load(); };
+  const ULONGLONG start = GetTickCount64();
+  std::thread timer([&stop] {
+    Sleep(500);
+    stop = true;
+  });
+  std::wstring listed;
+  EXPECT_EQ(AddEbook(setup.context, root + L"slow.epub", listed, {}), EbookStep::Skip)
+      << "no converter archive: not even started";
+  WriteBytes(setup.context.programFolder + L"Docpress.dll", "7z");
+  EXPECT_EQ(AddEbook(setup.context, root + L"slow.epub", listed, {}), EbookStep::Leave);
+  EXPECT_LT(GetTickCount64() - start, 20000u);
+  timer.join();
+  EXPECT_TRUE(DeleteFileW(setup.exe.c_str())) << "the ended converter no longer runs";
+}
+
+// The branch of the worker: skipped without the document converter's
+// archive or the e-book converter; no PDF runs the .NET step and skips; a PDF
+// is moved to the e-book's name.
+TEST(EbookBranch, SkipsOrListsUnderTheEbooksName) {
+  const std::wstring root = FreshFolder();
+  ConversionContext context = ContextIn(root);
+  const std::wstring book = root + L"Tale.epub";
+  WriteBytes(book, "x");
+  int dotNetSteps = 0;
+  auto dotNet = [&dotNetSteps] { ++dotNetSteps; };
+  std::wstring listed;
+
+  EXPECT_EQ(AddEbook(context, book, listed, dotNet), EbookStep::Skip);  // nothing at all
+  WriteBytes(context.programFolder + L"Docpress.dll", "7z");
+  EXPECT_EQ(AddEbook(context, book, listed, dotNet), EbookStep::Skip);  // no e-book converter
+  EXPECT_EQ(dotNetSteps, 0);
+
+  const EbookRecorder recorder(root);  // runs, writes no PDF
+  EXPECT_EQ(AddEbook(context, book, listed, dotNet), EbookStep::Skip);
+  EXPECT_EQ(dotNetSteps, 1);
+
+  // A converter that leaves its PDF: the shipped one, on a real EPUB.
+  ASSERT_TRUE(CopyFileW((DistFolder() + L"7z.dll").c_str(), (context.programFolder + L"7z.dll").c_str(), FALSE));
+  ASSERT_TRUE(CopyFileW((WinPath(SF_EBOOK_DIST_DIR) + L"ebook\\ebook-convert.exe").c_str(),
+                        (context.programFolder + L"ebook\\ebook-convert.exe").c_str(), FALSE));
+  ASSERT_TRUE(CopyFileW((WinPath(SF_EBOOK_FIXTURES) + L"epub3.epub").c_str(), book.c_str(), FALSE));
+  ASSERT_EQ(AddEbook(context, book, listed, dotNet), EbookStep::Listed);
+  EXPECT_EQ(listed, context.tempDir + L"Tale.epub");
+  EXPECT_EQ(ReadBytes(listed).substr(0, 5), "%PDF-");
+  EXPECT_FALSE(FileExists(context.tempDir + L"Tale.pdf"));
+  // Again: the listed name is taken, so the new PDF gets a folder of its own
+  // and the first stays as it was.
+  const std::string firstBytes = ReadBytes(listed);
+  std::wstring again;
+  ASSERT_EQ(AddEbook(context, book, again, dotNet), EbookStep::Listed);
+  EXPECT_NE(again, listed);
+  EXPECT_EQ(again.substr(again.find_last_of(L'\\')), L"\\Tale.epub");
+  EXPECT_EQ(ReadBytes(listed), firstBytes);
+  EXPECT_EQ(dotNetSteps, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The zip containers are unpacked confined and bounded: an entry name that
+// leaves the folder stops the whole extraction before anything is written,
+// and a book that declares more than the limit is refused before unpacking.
+TEST(EbookContainer, UnpackingIsConfinedAndBounded) {
+  const std::wstring sevenZip = DistFolder() + L"7z.dll";
+  const std::wstring books = WinPath(SF_EBOOK_FIXTURES);
+  ExtractLimits limits;
+  limits.maxTotalBytes = 64ull << 20;
+  limits.maxEntries = 100;
+  const struct {
+    const wchar_t* book;
+    ExtractResult result;
+  } cases[] = {
+      {L"epub3.epub", ExtractResult::Ok},
+      {L"escape-entry.epub", ExtractResult::UnsafeEntry},
+      {L"bomb.epub", ExtractResult::TooLarge},
+      {L"broken.epub", ExtractResult::OpenFailed},
+  };
+  for (const auto& c : cases) {
+    const std::wstring target = FreshFolder(L"unpacked");
+    EXPECT_EQ(ExtractArchive(sevenZip, books + c.book, L"", target, ArchiveFormat::Zip, limits), c.result)
+        << WideToUtf8(c.book);
+    uint64_t written = 0;
+    std::vector<std::wstring> files;
+    ListFilesRecursive(target, files);
+    for (const auto& f : files) written += GetFileSize64(f);
+    EXPECT_LE(written, limits.maxTotalBytes) << WideToUtf8(c.book);
+    if (c.result != ExtractResult::Ok) {
+      EXPECT_EQ(written, 0u) << WideToUtf8(c.book);
+    }
+  }
+  // Headers that understate an entry (1000 bytes claimed, 100 MiB inside):
+  // no more than the limit reaches the disk, and the book is refused.
+  const std::wstring target = FreshFolder(L"understated");
+  limits.maxTotalBytes = 8ull << 20;
+  const ExtractResult understated =
+      ExtractArchive(sevenZip, books + L"understated.epub", L"", target, ArchiveFormat::Zip, limits);
+  EXPECT_TRUE(understated == ExtractResult::TooLarge || understated == ExtractResult::ExtractFailed)
+      << static_cast<int>(understated);
+  std::vector<std::wstring> files;
+  ListFilesRecursive(target, files);
+  for (const auto& f : files) EXPECT_LE(GetFileSize64(f), limits.maxTotalBytes) << WideToUtf8(f);
+
+  limits.maxEntries = 3;
+  EXPECT_EQ(ExtractArchive(sevenZip, books + L"epub3.epub", L"", FreshFolder(L"few"), ArchiveFormat::Zip, limits),
+            ExtractResult::TooLarge);
+}
+
+}  // namespace
