@@ -90,6 +90,15 @@ bool MakeConversionOutput(const std::wstring& tempDir, const std::wstring& sourc
   return false;
 }
 
+RunOutcome RunConverter(const ConversionContext& context, const std::wstring& exe, const std::wstring& parameters) {
+  RunOptions options;
+  options.hidden = true;
+  options.timeoutMs = context.converterTimeoutMs;
+  options.cancelled = context.cancelled;
+  options.fullPathOnly = true;
+  return RunProgram(exe, parameters, options).outcome;
+}
+
 std::wstring ConvertDocumentToPdf(const ConversionContext& context, const std::wstring& source,
                                   RunOutcome* outcome) {
   if (outcome) *outcome = RunOutcome::NotStarted;
@@ -99,12 +108,7 @@ std::wstring ConvertDocumentToPdf(const ConversionContext& context, const std::w
   if (!MakeConversionOutput(context.tempDir, source, out, pdf)) return L"";
   const std::wstring parameters = L"xxx file2pdf \"" + source + L"\" \"" + out + L"\" \"" +
                                   IncludeTrailingBackslash(context.tempDir) + L"pb.ini\"";
-  RunOptions options;
-  options.hidden = true;
-  options.timeoutMs = context.converterTimeoutMs;
-  options.cancelled = context.cancelled;
-  options.fullPathOnly = true;
-  const RunOutcome ran = RunProgram(exe, parameters, options).outcome;
+  const RunOutcome ran = RunConverter(context, exe, parameters);
   if (outcome) *outcome = ran;
   if (ran == RunOutcome::TimedOut || ran == RunOutcome::Cancelled) {
     DebugTrace(L"Converter ended early for " + source);

@@ -45,6 +45,10 @@ bool ReleaseAsposeDLL(const ConversionContext& context);
 bool MakeConversionOutput(const std::wstring& tempDir, const std::wstring& source, std::wstring& folder,
                           std::wstring& pdf);
 
+// Runs a converter hidden, by its full path, within the context's time limit
+// and until its cancel check answers: a hung converter costs one file only.
+RunOutcome RunConverter(const ConversionContext& context, const std::wstring& exe, const std::wstring& parameters);
+
 // Runs the converter for the document and gives the path where its PDF is
 // expected, or an empty text when the converter is missing, could not start,
 // hung past the time limit or was cancelled (then `outcome` tells which).

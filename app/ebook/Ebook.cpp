@@ -44,7 +44,7 @@ std::wstring ConvertEbookToPdf(const ConversionContext& context, const std::wstr
     if (!MakeConversionOutput(context.tempDir, source, folder, pdf)) return L"";
   }
   const std::wstring parameters = L"\"" + source + L"\" \"" + pdf + L"\"";
-  const RunOutcome ran = RunHiddenAndWaitLimited(exe, parameters, context.converterTimeoutMs, context.cancelled);
+  const RunOutcome ran = RunConverter(context, exe, parameters);
   if (outcome) *outcome = ran;
   if (ran == RunOutcome::TimedOut || ran == RunOutcome::Cancelled) {
     DebugTrace(L"E-book converter ended early for " + source);
