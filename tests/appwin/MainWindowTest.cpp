@@ -5,6 +5,7 @@
 
 #include "Cooperation.h"
 #include "Forms.h"
+#include "Helpers.h"
 #include "ModalScript.h"
 #include "LanguageRules.h"
 #include "MainForm.h"
@@ -183,6 +184,48 @@ TEST(MainWindow, StartsShowsSwitchesLanguageAndCleansUp) {
   EXPECT_FALSE(DirectoryExists(tempDir));
   g_programFolderForTests.clear();
   DeleteFolderTree(program.ConfigFolder());
+}
+
+// The two tool buttons each open their dialog modally over the main window,
+// with the main window's language texts; closing the player dialog keeps its
+// entries in the settings file.
+std::wstring g_toolCaption;
+bool g_toolFound = false;
+
+void CALLBACK CloseToolDialog(HWND, UINT, UINT_PTR id, DWORD) {
+  HWND dialog = FindWindowW(nullptr, g_toolCaption.c_str());
+  if (!dialog) return;  // not shown yet: the timer comes again
+  KillTimer(nullptr, id);
+  g_toolFound = GetWindow(dialog, GW_OWNER) == frmMain->Handle;
+  PostMessageW(dialog, WM_CLOSE, 0, 0);
+}
+
+TEST(MainWindow, ToolButtonsOpenTheirDialogs) {
+  windowtest::MainWindowRun run(L"tooldialogs", {}, L"real");
+  ASSERT_NE(frmMain->m_pfCreateUserPlayerCfgFile, nullptr);
+  struct Case {
+    TTwImageButton* TfrmMain::*button;
+    const wchar_t* caption;
+  };
+  const Case cases[] = {
+      {&TfrmMain::btnCreatePlayer, L"Create your own player"},
+      {&TfrmMain::btnModifyPlayerIcon, L"Change a program's icon"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(WideToUtf8(c.caption));
+    g_toolCaption = c.caption;
+    g_toolFound = false;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 100, CloseToolDialog);
+    TTwImageButton* button = frmMain->*c.button;
+    const LPARAM at = MAKELPARAM(button->Left + button->Width / 2, button->Top + button->Height / 2);
+    SendMessageW(frmMain->Handle, WM_MOUSEMOVE, 0, at);
+    SendMessageW(frmMain->Handle, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageW(frmMain->Handle, WM_LBUTTONUP, 0, at);
+    KillTimer(nullptr, timer);
+    EXPECT_TRUE(g_toolFound);
+  }
+  const std::wstring settings = GetConfigFolder() + L"VideoReelguard.cfg";
+  EXPECT_EQ(ReadIniString(settings, L"CreatePlayer", L"Name", L"-"), L"My Player");
 }
 
 }  // namespace
