@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ChineseFonts.h"
 #include "CreatePlayerForm.h"
 #include "Forms.h"
 #include "Helpers.h"
@@ -475,8 +476,14 @@ TEST_F(PlayerDialogs, IconDialogFailsOnARunningProgram) {
   EXPECT_TRUE(FileExists(exe + L".Modified"));
 }
 
-// Both dialogs in both languages, as the author sees them.
+// Both dialogs in both languages, as the author sees them; in a child
+// process that starts with the Chinese font links in place.
 TEST_F(PlayerDialogs, Screenshots) {
+  if (!testsupport::IsChild()) {
+    testsupport::LinkChineseFonts();
+    EXPECT_EQ(testsupport::RunSelfAsChild(L"PlayerDialogs.Screenshots"), 0u);
+    return;
+  }
   const std::wstring folder = testsupport::WinPath(SF_SCREENSHOT_DIR);
   SHCreateDirectoryExW(nullptr, folder.c_str(), nullptr);
   const bool keep = GetEnvironmentVariableW(L"SF_PLAYER_SHOTS", nullptr, 0) > 0;
