@@ -350,9 +350,10 @@ TEST_F(PlayerProgram, PasswordDialogUnlocksThePackage) {
   EXPECT_EQ(2, run.WaitForListCount(2));
 }
 
-// A brand with a window icon and a background picture: the picture shows
-// behind the rows of the file list and below them.
-TEST_F(PlayerProgram, BrandedWindowShowsItsBackgroundPicture) {
+// A brand with a window icon made from a PNG picture and a background
+// picture: the caption shows the icon, and the picture shows behind the rows
+// of the file list and below them.
+TEST_F(PlayerProgram, BrandedWindowShowsItsIconAndBackground) {
   const std::wstring icon = dir_ + L"\\window.png";
   const std::wstring background = dir_ + L"\\back.bmp";
   constexpr uint32_t kIconColour = 0xC03030, kBackColour = 0x30A030;
@@ -390,6 +391,23 @@ TEST_F(PlayerProgram, BrandedWindowShowsItsBackgroundPicture) {
   wchar_t title[64] = {};
   GetWindowTextW(window, title, 64);
   EXPECT_STREQ(L"Branded Player", title);
+
+  // The whole window with its frame: the caption shows the brand's icon.
+  RECT wr;
+  GetWindowRect(window, &wr);
+  const int w = wr.right - wr.left, h = wr.bottom - wr.top;
+  vcl::TBitmap whole(w, h);
+  HDC windowDc = GetWindowDC(window);
+  BitBlt(whole.Canvas->Handle, 0, 0, w, h, windowDc, 0, 0, SRCCOPY);
+  ReleaseDC(window, windowDc);
+  EXPECT_TRUE(whole.SaveToFile(testsupport::WinPath(SF_SCREENSHOT_DIR) + L"sealview-branded-window.png"));
+  POINT client{0, 0};
+  ClientToScreen(window, &client);
+  int iconPixels = 0;
+  for (int y = 0; y < client.y - wr.top; ++y) {
+    for (int x = 0; x < w / 4; ++x) iconPixels += (whole.Bits()[y * w + x] & 0xFFFFFF) == kIconColour;
+  }
+  EXPECT_GT(iconPixels, 16);
 }
 
 }  // namespace
