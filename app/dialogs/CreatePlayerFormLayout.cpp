@@ -63,8 +63,6 @@ void TfrmCreatePlayer::CreateControls() {
   edSavePath->Visible = false;
   btnBrowse->Visible = false;
 
-  DlgSave.DefaultExt.clear();
-
   OnCreate = [this](vcl::TObject* s) { FormCreate(s); };
   OnShow = [this](vcl::TObject* s) { FormShow(s); };
   OnClose = [this](vcl::TObject* s, vcl::TCloseAction& a) { FormClose(s, a); };
