@@ -405,6 +405,16 @@ std::string WideToUtf8(const std::wstring& text) {
   return out;
 }
 
+std::string Utf8CutAtCharacter(const std::wstring& text, size_t maxBytes) {
+  std::string utf8 = WideToUtf8(text);
+  if (utf8.size() <= maxBytes) return utf8;
+  size_t end = maxBytes;
+  // Step back over continuation bytes (10xxxxxx) to the start of the cut character.
+  while (end > 0 && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80) --end;
+  utf8.resize(end);
+  return utf8;
+}
+
 std::wstring Utf8ToWide(const std::string& text) {
   if (text.empty()) return {};
   const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);

@@ -82,6 +82,9 @@ std::unique_ptr<char[]> AllocUTF8(const wchar_t* text);
 // Conversions used throughout.
 std::string WideToUtf8(const std::wstring& text);
 std::wstring Utf8ToWide(const std::string& text);
+// The UTF-8 form of a text, cut to at most `maxBytes` bytes at a character
+// boundary, so a fixed field never ends in half a character.
+std::string Utf8CutAtCharacter(const std::wstring& text, size_t maxBytes);
 std::wstring IncludeTrailingBackslash(const std::wstring& path);
 std::wstring ExcludeTrailingBackslash(const std::wstring& path);
 bool DirectoryExists(const std::wstring& path);

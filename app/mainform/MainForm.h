@@ -142,6 +142,9 @@ class TfrmMain : public vcl::TForm, public TKernelBinding {
   void menuHelpReportBugClick(vcl::TObject* Sender);
   void menuHelpCheckUpdateClick(vcl::TObject* Sender);
   void btnHomePageClick(vcl::TObject* Sender);
+  // Tool buttons: the player-creation and icon dialogs.
+  void btnCreatePlayerClick(vcl::TObject* Sender);
+  void btnModifyPlayerIconClick(vcl::TObject* Sender);
   void FormMouseMove(vcl::TObject* Sender, vcl::TShiftState Shift, int X, int Y);
 
   // Language texts.

@@ -203,6 +203,8 @@ void TfrmMain::CreateControls() {
   btnHelp->OnClick = [this](vcl::TObject* s) { btnHelpClick(s); };
   btnClose->OnClick = [this](vcl::TObject* s) { btnCloseClick(s); };
   btnHomePage->OnClick = [this](vcl::TObject* s) { btnHomePageClick(s); };
+  btnCreatePlayer->OnClick = [this](vcl::TObject* s) { btnCreatePlayerClick(s); };
+  btnModifyPlayerIcon->OnClick = [this](vcl::TObject* s) { btnModifyPlayerIconClick(s); };
   lblMenuLang->OnClick = [this](vcl::TObject* s) { lblMenuLangClick(s); };
   lbHomePage->OnClick = [this](vcl::TObject* s) { lbHomePageClick(s); };
   lbHomePage->OnMouseEnter = [this](vcl::TObject* s) { lbHomePageMouseEnter(s); };

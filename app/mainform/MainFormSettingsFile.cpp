@@ -4,6 +4,7 @@
 #include "Helpers.h"
 #include "IniFiles.h"
 #include "MainForm.h"
+#include "PlaceholderEdit.h"
 #include "SettingsRules.h"
 #include "SysUtils.h"
 

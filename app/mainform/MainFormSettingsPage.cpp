@@ -3,6 +3,7 @@
 // settings at once.
 #include "FileListRules.h"
 #include "MainForm.h"
+#include "PlaceholderEdit.h"
 #include "SettingsRules.h"
 #include "SysUtils.h"
 
@@ -120,30 +121,13 @@ void TfrmMain::lbEndPlayUrlClick(vcl::TObject*) {
   edEndPlayUrl->Enabled = cbEndPlayUrl->Checked;
 }
 
-void TfrmMain::edVerifyTitleEnter(vcl::TObject* Sender) {
-  auto* edit = dynamic_cast<vcl::TEdit*>(Sender);
-  if (edit && edit->GetText() == edit->Hint) edit->Clear();
-}
+void TfrmMain::edVerifyTitleEnter(vcl::TObject* Sender) { PlaceholderEnter(dynamic_cast<vcl::TEdit*>(Sender)); }
 
-void TfrmMain::edVerifyTitleChange(vcl::TObject* Sender) {
-  auto* edit = dynamic_cast<vcl::TEdit*>(Sender);
-  if (!edit) return;
-  edit->Font->Color = edit->GetText() == edit->Hint ? vcl::clGray : vcl::clBlack;
-}
+void TfrmMain::edVerifyTitleChange(vcl::TObject* Sender) { PlaceholderColour(dynamic_cast<vcl::TEdit*>(Sender)); }
 
 void TfrmMain::edVerifyTitleExit(vcl::TObject* Sender) {
-  auto* edit = dynamic_cast<vcl::TEdit*>(Sender);
-  if (!edit) return;
-  if (vcl::Trim(edit->GetText()).empty()) {
-    edit->Text = edit->Hint;
-    edit->Font->Color = vcl::clGray;
-  }
+  PlaceholderExit(dynamic_cast<vcl::TEdit*>(Sender));
   SaveUserConfig();
-}
-
-std::wstring TfrmMain::PlaceholderValue(const vcl::TEdit* edit) {
-  const std::wstring text = edit->GetText();
-  return text == edit->Hint ? std::wstring() : text;
 }
 
 void TfrmMain::rdEncryptPackageClick(vcl::TObject*) {

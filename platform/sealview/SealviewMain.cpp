@@ -1,16 +1,22 @@
 // Sealview.exe: the player template. Started as a self-contained executable
 // it opens the package behind itself; started with a package path it opens
 // that one. It lists the files and hands the chosen one, decrypted into a
-// private temporary folder, to the shell; it decodes no video itself.
+// private temporary folder, to the shell; it decodes no video itself. A
+// branded record beside it gives its title, home page, window icon and the
+// picture behind its file list.
 #include <windows.h>
 #include <shellapi.h>
 #include <commdlg.h>
+#include <objidl.h>
+#include <gdiplus.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "BrandPictures.h"
 #include "Helpers.h"
 #include "PackageReader.h"
 #include "PlayerRecordFile.h"
@@ -45,6 +51,7 @@ struct Brand {
   std::wstring title;
   std::wstring homePage;
   std::wstring windowIcon;
+  std::wstring background;
 };
 
 Brand LoadBrand() {
@@ -61,6 +68,7 @@ Brand LoadBrand() {
     brand.title = Utf8ToWide(record->szTitle);
     brand.homePage = Utf8ToWide(record->szHomePageUrl);
     brand.windowIcon = Utf8ToWide(record->szWindowIcon);
+    brand.background = Utf8ToWide(record->szBgImg);
   }
   return brand;
 }
@@ -68,21 +76,27 @@ Brand LoadBrand() {
 std::wstring StatusText(ReadStatus status) { return Utf8ToWide(sealcore::ReadStatusText(status)); }
 
 // /list: the listing for tests and scripts; exit code 0, or 10 + the status.
+// A bare player (no package given, none carried) lists only its brand.
 int RunList(const sealview::CommandLine& cmd) {
   PackageReader reader;
   const std::wstring path = cmd.package.empty() ? OwnPath() : cmd.package;
   ReadStatus st = reader.Open(path);
+  const bool bare = cmd.package.empty() && st == ReadStatus::NotAPackage;
   std::string password = WideToUtf8(cmd.password);
   if (st == ReadStatus::Ok) st = reader.Unlock(password);
   Wipe(password);
-  if (st != ReadStatus::Ok) {
+  if (st != ReadStatus::Ok && !bare) {
     std::fprintf(stderr, "%s\n", sealcore::ReadStatusText(st));
     return 10 + static_cast<int>(st);
   }
   std::vector<sealview::ListedFile> files;
-  for (const auto& f : reader.Files()) files.push_back({f.name, f.size});
+  if (!bare) {
+    for (const auto& f : reader.Files()) files.push_back({f.name, f.size});
+  }
   const Brand brand = LoadBrand();
-  const std::string text = sealview::FormatListing(WideToUtf8(reader.HomePage()), WideToUtf8(brand.title), files);
+  // The home page the window's button opens: the brand's before the package's.
+  const std::wstring home = !brand.homePage.empty() || bare ? brand.homePage : reader.HomePage();
+  const std::string text = sealview::FormatListing(WideToUtf8(home), WideToUtf8(brand.title), files);
   HANDLE out = CreateFileW(cmd.listOutput.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
   if (out == INVALID_HANDLE_VALUE) return 2;
   DWORD written = 0;
@@ -102,6 +116,10 @@ struct Viewer {
   HWND status = nullptr;
   HFONT font = nullptr;
   HICON icon = nullptr;
+  HICON ownIcon = nullptr;     // made from a picture: destroyed at the end
+  HBITMAP background = nullptr;  // the brand's picture as loaded
+  HBRUSH listBrush = nullptr;    // the picture fitted into the list's client area
+  WNDPROC listProc = nullptr;
   std::wstring title = L"Sealview";
   std::wstring homePage;
   PackageReader reader;
@@ -222,6 +240,54 @@ void OpenSelected(Viewer& v) {
   if (reinterpret_cast<INT_PTR>(r) <= 32) ShowError(v, L"No program is set up to open this file.");
 }
 
+// The list's background: white, with the brand's picture centred in it, made
+// smaller (keeping its proportions) when the list is smaller than the picture.
+void MakeListBrush(Viewer& v) {
+  if (!v.background) return;
+  if (v.listBrush) DeleteObject(v.listBrush);
+  v.listBrush = nullptr;
+  RECT rc;
+  GetClientRect(v.list, &rc);
+  if (rc.right <= 0 || rc.bottom <= 0) return;
+  BITMAP pic{};
+  GetObjectW(v.background, sizeof pic, &pic);
+  HDC screen = GetDC(v.list);
+  HDC dst = CreateCompatibleDC(screen);
+  HDC src = CreateCompatibleDC(screen);
+  HBITMAP fill = CreateCompatibleBitmap(screen, rc.right, rc.bottom);
+  ReleaseDC(v.list, screen);
+  HGDIOBJ oldDst = SelectObject(dst, fill);
+  HGDIOBJ oldSrc = SelectObject(src, v.background);
+  FillRect(dst, &rc, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  int w = pic.bmWidth, h = pic.bmHeight;
+  if (w > rc.right || h > rc.bottom) {
+    const double scale = std::min(static_cast<double>(rc.right) / w, static_cast<double>(rc.bottom) / h);
+    w = std::max(1, static_cast<int>(w * scale));
+    h = std::max(1, static_cast<int>(h * scale));
+  }
+  SetStretchBltMode(dst, HALFTONE);
+  SetBrushOrgEx(dst, 0, 0, nullptr);
+  StretchBlt(dst, (rc.right - w) / 2, (rc.bottom - h) / 2, w, h, src, 0, 0, pic.bmWidth, pic.bmHeight, SRCCOPY);
+  SelectObject(src, oldSrc);
+  SelectObject(dst, oldDst);
+  DeleteDC(src);
+  DeleteDC(dst);
+  v.listBrush = CreatePatternBrush(fill);
+  DeleteObject(fill);  // the brush keeps its own copy
+  InvalidateRect(v.list, nullptr, TRUE);
+}
+
+// Scrolling moves the painted rows; the picture behind them must stay put.
+LRESULT CALLBACK ListProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  Viewer* v = g_viewer;
+  const LRESULT r = CallWindowProcW(v->listProc, hwnd, msg, wp, lp);
+  if (v->listBrush && (msg == WM_VSCROLL || msg == WM_MOUSEWHEEL || msg == WM_KEYDOWN || msg == LB_SETCURSEL ||
+                       msg == LB_SETTOPINDEX)) {
+    InvalidateRect(hwnd, nullptr, TRUE);
+  }
+  return r;
+}
+
 void Layout(Viewer& v) {
   RECT rc;
   GetClientRect(v.window, &rc);
@@ -230,6 +296,7 @@ void Layout(Viewer& v) {
   MoveWindow(v.openButton, m, h - m - bh, bw, bh, TRUE);
   MoveWindow(v.homeButton, 2 * m + bw, h - m - bh, bw, bh, TRUE);
   MoveWindow(v.status, 3 * m + 2 * bw, h - m - bh + 5, w - 4 * m - 2 * bw, bh - 5, TRUE);
+  MakeListBrush(v);
 }
 
 LRESULT HandleMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -237,9 +304,11 @@ LRESULT HandleMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_CREATE: {
       v->window = hwnd;
+      // Over a picture the rows are drawn here, so that it shows between them.
+      const DWORD drawn = v->background ? LBS_OWNERDRAWFIXED | LBS_HASSTRINGS : 0;
       v->list = CreateWindowExW(WS_EX_CLIENTEDGE, L"LISTBOX", nullptr,
-                                WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, 0, 0, 0, 0,
-                                hwnd, reinterpret_cast<HMENU>(kIdList), v->instance, nullptr);
+                                WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | drawn, 0, 0,
+                                0, 0, hwnd, reinterpret_cast<HMENU>(kIdList), v->instance, nullptr);
       v->openButton = CreateWindowExW(0, L"BUTTON", L"&Open", WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON, 0, 0, 0, 0,
                                       hwnd, reinterpret_cast<HMENU>(kIdOpen), v->instance, nullptr);
       v->homeButton = CreateWindowExW(0, L"BUTTON", L"&Home page", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 0, 0, 0,
@@ -249,8 +318,49 @@ LRESULT HandleMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       for (HWND c : {v->list, v->openButton, v->homeButton, v->status}) {
         SendMessageW(c, WM_SETFONT, reinterpret_cast<WPARAM>(v->font), TRUE);
       }
+      if (v->background) {
+        v->listProc = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrW(v->list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ListProc)));
+      }
       return 0;
     }
+    case WM_MEASUREITEM: {
+      auto* mis = reinterpret_cast<MEASUREITEMSTRUCT*>(lp);
+      HDC dc = GetDC(hwnd);
+      HGDIOBJ old = SelectObject(dc, v->font);
+      TEXTMETRICW tm{};
+      GetTextMetricsW(dc, &tm);
+      SelectObject(dc, old);
+      ReleaseDC(hwnd, dc);
+      mis->itemHeight = static_cast<UINT>(tm.tmHeight + 4);
+      return TRUE;
+    }
+    case WM_DRAWITEM: {
+      const auto* dis = reinterpret_cast<const DRAWITEMSTRUCT*>(lp);
+      if (dis->hwndItem != v->list) break;
+      RECT rc = dis->rcItem;
+      const bool selected = (dis->itemState & ODS_SELECTED) != 0;
+      FillRect(dis->hDC, &rc, selected ? GetSysColorBrush(COLOR_HIGHLIGHT) : v->listBrush);
+      if (dis->itemID != static_cast<UINT>(-1)) {
+        const LRESULT n = SendMessageW(v->list, LB_GETTEXTLEN, dis->itemID, 0);
+        std::wstring text(n > 0 ? static_cast<size_t>(n) + 1 : 1, L'\0');
+        SendMessageW(v->list, LB_GETTEXT, dis->itemID, reinterpret_cast<LPARAM>(text.data()));
+        text.resize(n > 0 ? static_cast<size_t>(n) : 0);
+        SetBkMode(dis->hDC, TRANSPARENT);
+        SetTextColor(dis->hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+        rc.left += 2;
+        DrawTextW(dis->hDC, text.c_str(), static_cast<int>(text.size()), &rc,
+                  DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+      }
+      if (dis->itemState & ODS_FOCUS) DrawFocusRect(dis->hDC, &dis->rcItem);
+      return TRUE;
+    }
+    case WM_CTLCOLORLISTBOX:
+      if (v->listBrush && reinterpret_cast<HWND>(lp) == v->list) {
+        SetBkMode(reinterpret_cast<HDC>(wp), TRANSPARENT);
+        return reinterpret_cast<LRESULT>(v->listBrush);
+      }
+      break;
     case WM_SIZE:
       Layout(*v);
       return 0;
@@ -297,10 +407,15 @@ int RunWindow(HINSTANCE instance, const sealview::CommandLine& cmd) {
   if (!brand.title.empty()) v.title = brand.title;
   v.homePage = brand.homePage;
   v.font = CreateFontW(-13, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, CLEARTYPE_QUALITY, 0, L"Tahoma");
-  if (!brand.windowIcon.empty()) {
-    v.icon = static_cast<HICON>(
-        LoadImageW(nullptr, brand.windowIcon.c_str(), IMAGE_ICON, 0, 0, LR_LOADFROMFILE | LR_DEFAULTSIZE));
+  Gdiplus::GdiplusStartupInput gdiplusInput;
+  ULONG_PTR gdiplusToken = 0;
+  const bool gdiplus = Gdiplus::GdiplusStartup(&gdiplusToken, &gdiplusInput, nullptr) == Gdiplus::Ok;
+  if (gdiplus && !brand.windowIcon.empty()) {
+    bool own = false;
+    v.icon = sealview::LoadBrandIcon(brand.windowIcon, own);
+    if (own) v.ownIcon = v.icon;
   }
+  if (gdiplus && !brand.background.empty()) v.background = sealview::LoadBrandPicture(brand.background);
   if (!v.icon) v.icon = LoadIconW(instance, MAKEINTRESOURCEW(IDI_SEALVIEW));
 
   WNDCLASSEXW wc{};
@@ -344,6 +459,10 @@ int RunWindow(HINSTANCE instance, const sealview::CommandLine& cmd) {
   // Files still open in another program stay; the system's clean-up takes them later.
   DeleteFolderTree(v.tempFolder);
   if (v.font) DeleteObject(v.font);
+  if (v.listBrush) DeleteObject(v.listBrush);
+  if (v.background) DeleteObject(v.background);
+  if (v.ownIcon) DestroyIcon(v.ownIcon);
+  if (gdiplus) Gdiplus::GdiplusShutdown(gdiplusToken);
   g_viewer = nullptr;
   return 0;
 }

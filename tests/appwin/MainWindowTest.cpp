@@ -5,10 +5,12 @@
 
 #include "Cooperation.h"
 #include "Forms.h"
+#include "Helpers.h"
 #include "ModalScript.h"
 #include "LanguageRules.h"
 #include "MainForm.h"
 #include "StartForms.h"
+#include "../support/ChineseFonts.h"
 #include "../support/MainWindowRun.h"
 #include "../support/TestProgramFolder.h"
 #include "../support/WindowPump.h"
@@ -29,46 +31,9 @@ vcl::TMenuItem* LanguageItem(TfrmMain* form, const std::wstring& file) {
   return nullptr;
 }
 
-// Wine finds Chinese glyphs for the window's faces only through font links,
-// which a process reads when it starts: the links are registered here and the
-// window test runs in a child process of this executable.
-void LinkChineseFonts() {
-  const wchar_t link[] = L"wqy-microhei.ttc,WenQuanYi Micro Hei\0";
-  HKEY key = nullptr;
-  if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Windows NT\\CurrentVersion\\FontLink\\SystemLink", 0,
-                      nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) == ERROR_SUCCESS) {
-    for (const wchar_t* face : {L"Tahoma", L"Tahoma Bold", L"Microsoft Sans Serif"}) {
-      RegSetValueExW(key, face, 0, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(link), sizeof link);
-    }
-    RegCloseKey(key);
-  }
-  if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Wine\\Fonts\\Replacements", 0, nullptr, 0, KEY_SET_VALUE, nullptr,
-                      &key, nullptr) == ERROR_SUCCESS) {
-    const wchar_t face[] = L"WenQuanYi Micro Hei";
-    RegSetValueExW(key, L"\u5fae\u8f6f\u96c5\u9ed1", 0, REG_SZ, reinterpret_cast<const BYTE*>(face), sizeof face);
-    RegCloseKey(key);
-  }
-}
-
-DWORD RunSelfAsChild(const wchar_t* filter) {
-  wchar_t self[MAX_PATH] = {};
-  GetModuleFileNameW(nullptr, self, MAX_PATH);
-  std::wstring command = L"\"" + std::wstring(self) + L"\" --gtest_filter=" + filter;
-  SetEnvironmentVariableW(L"SF_WINDOW_TEST_CHILD", L"1");
-  STARTUPINFOW si = {};
-  si.cb = sizeof si;
-  PROCESS_INFORMATION pi = {};
-  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) return 1000;
-  WaitForSingleObject(pi.hProcess, 120000);
-  DWORD code = 1001;
-  GetExitCodeProcess(pi.hProcess, &code);
-  CloseHandle(pi.hThread);
-  CloseHandle(pi.hProcess);
-  SetEnvironmentVariableW(L"SF_WINDOW_TEST_CHILD", nullptr);
-  return code;
-}
-
-bool IsChild() { return GetEnvironmentVariableW(L"SF_WINDOW_TEST_CHILD", nullptr, 0) > 0; }
+using testsupport::IsChild;
+using testsupport::LinkChineseFonts;
+using testsupport::RunSelfAsChild;
 
 TEST(MainWindow, StartsShowsSwitchesLanguageAndCleansUp) {
   if (!IsChild()) {
@@ -183,6 +148,48 @@ TEST(MainWindow, StartsShowsSwitchesLanguageAndCleansUp) {
   EXPECT_FALSE(DirectoryExists(tempDir));
   g_programFolderForTests.clear();
   DeleteFolderTree(program.ConfigFolder());
+}
+
+// The two tool buttons each open their dialog modally over the main window,
+// with the main window's language texts; closing the player dialog keeps its
+// entries in the settings file.
+std::wstring g_toolCaption;
+bool g_toolFound = false;
+
+void CALLBACK CloseToolDialog(HWND, UINT, UINT_PTR id, DWORD) {
+  HWND dialog = FindWindowW(nullptr, g_toolCaption.c_str());
+  if (!dialog) return;  // not shown yet: the timer comes again
+  KillTimer(nullptr, id);
+  g_toolFound = GetWindow(dialog, GW_OWNER) == frmMain->Handle;
+  PostMessageW(dialog, WM_CLOSE, 0, 0);
+}
+
+TEST(MainWindow, ToolButtonsOpenTheirDialogs) {
+  windowtest::MainWindowRun run(L"tooldialogs", {}, L"real");
+  ASSERT_NE(frmMain->m_pfCreateUserPlayerCfgFile, nullptr);
+  struct Case {
+    TTwImageButton* TfrmMain::*button;
+    const wchar_t* caption;
+  };
+  const Case cases[] = {
+      {&TfrmMain::btnCreatePlayer, L"Create your own player"},
+      {&TfrmMain::btnModifyPlayerIcon, L"Change a program's icon"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(WideToUtf8(c.caption));
+    g_toolCaption = c.caption;
+    g_toolFound = false;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 100, CloseToolDialog);
+    TTwImageButton* button = frmMain->*c.button;
+    const LPARAM at = MAKELPARAM(button->Left + button->Width / 2, button->Top + button->Height / 2);
+    SendMessageW(frmMain->Handle, WM_MOUSEMOVE, 0, at);
+    SendMessageW(frmMain->Handle, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageW(frmMain->Handle, WM_LBUTTONUP, 0, at);
+    KillTimer(nullptr, timer);
+    EXPECT_TRUE(g_toolFound);
+  }
+  const std::wstring settings = GetConfigFolder() + L"VideoReelguard.cfg";
+  EXPECT_EQ(ReadIniString(settings, L"CreatePlayer", L"Name", L"-"), L"My Player");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "MainWindowRun.h"
 
 #include "IniFiles.h"
+#include "PlaceholderEdit.h"
 #include "SettingsRules.h"
 
 namespace {
@@ -74,12 +75,12 @@ TEST(SettingsWindow, PlacementFontSizeHomePageAndPlaceholderRules) {
   EXPECT_EQ(start->Text.Get(), start->Hint);
   EXPECT_EQ(start->Hint, frmMain->MainText(L"edStartPlayUrl"));
   EXPECT_EQ(start->Font->Color, vcl::clGray);
-  EXPECT_EQ(TfrmMain::PlaceholderValue(start), L"");
+  EXPECT_EQ(PlaceholderValue(start), L"");
   frmMain->edVerifyTitleEnter(start);
   EXPECT_EQ(start->Text.Get(), L"");
   start->Text = std::wstring(L"https://example.org/start");
   EXPECT_EQ(start->Font->Color, vcl::clBlack);
-  EXPECT_EQ(TfrmMain::PlaceholderValue(start), L"https://example.org/start");
+  EXPECT_EQ(PlaceholderValue(start), L"https://example.org/start");
   start->Text = std::wstring(L"   ");
   frmMain->edVerifyTitleExit(start);
   EXPECT_EQ(start->Text.Get(), start->Hint);

@@ -13,6 +13,7 @@
 #include "Graphics.h"
 #include "MainWindowRun.h"
 #include "OutputChecks.h"
+#include "ScriptedBoxes.h"
 #include "PackageReader.h"
 #include "TestFiles.h"
 #include "TextFormat.h"
@@ -52,12 +53,7 @@ void Answer(int result, ModalKind kind = ModalKind::MessageBox) {
   ModalScript::Push(a);
 }
 
-std::vector<std::wstring> BoxTexts() {
-  std::vector<std::wstring> out;
-  for (const ModalRecord& r : ModalScript::Asked())
-    if (r.kind == ModalKind::MessageBox) out.push_back(r.text);
-  return out;
-}
+using testsupport::BoxTexts;
 
 void ChooseOutput(int index) {
   frmMain->cmbOutputType->ItemIndex = index;

@@ -7,7 +7,10 @@
 #include <atomic>
 #include <cstring>
 
+#include "BrandPictures.h"
 #include "PackageFormat.h"
+#include "Graphics.h"
+#include "PictureFiles.h"
 #include "PackageReader.h"
 #include "PackageWriter.h"
 #include "PlayerRecordFile.h"
@@ -63,6 +66,64 @@ TEST(ViewerCore, OnlyWebAddressesReachTheShell) {
   EXPECT_FALSE(sealview::IsWebAddress(L"file:///C:/x.exe"));
   EXPECT_FALSE(sealview::IsWebAddress(L"https://a.com\" /c calc"));
   EXPECT_FALSE(sealview::IsWebAddress(L""));
+}
+
+// The brand's window icon from every kind of picture the player-creation
+// dialog accepts, and its background picture; unreadable files give none.
+TEST(BrandPictures, IconAndBackgroundFromEveryPictureKind) {
+  testsupport::GdiplusSession gdiplus;
+  const std::wstring dir = ScratchFolder(L"brand_pictures");
+  constexpr uint32_t kColour = 0x2060C0;
+  struct Case {
+    const char* what;
+    std::wstring file;
+    const wchar_t* mime;  // null: an icon file; "": not a picture
+    bool ownIcon;
+  };
+  const Case cases[] = {
+      {"PNG", dir + L"\\i.png", L"image/png", true},
+      {"JPEG", dir + L"\\i.jpg", L"image/jpeg", true},
+      {"BMP", dir + L"\\i.bmp", L"image/bmp", true},
+      {"icon file", dir + L"\\i.ico", nullptr, false},
+      {"no picture", dir + L"\\i.txt", L"", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (!c.mime) {
+      ASSERT_TRUE(testsupport::WriteIconFile(c.file, {{24, kColour}, {32, kColour}}));
+    } else if (*c.mime) {
+      ASSERT_TRUE(testsupport::WritePicture(c.file, c.mime, 24, 24, kColour));
+    } else {
+      WriteBytes(c.file, RandomBytes(100, 1));
+    }
+    bool own = false;
+    HICON icon = sealview::LoadBrandIcon(c.file, own);
+    HBITMAP picture = sealview::LoadBrandPicture(c.file);
+    if (c.mime && !*c.mime) {
+      EXPECT_EQ(icon, nullptr);
+      EXPECT_EQ(picture, nullptr);
+      continue;
+    }
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(own, c.ownIcon);
+    vcl::TBitmap drawn(24, 24);
+    ASSERT_TRUE(DrawIconEx(drawn.Canvas->Handle, 0, 0, icon, 24, 24, 0, nullptr, DI_NORMAL));
+    const uint32_t got = drawn.Bits()[12 * 24 + 12] & 0xFFFFFF;
+    // JPEG keeps a colour only nearly.
+    for (int shift : {0, 8, 16}) {
+      const int a = static_cast<int>((got >> shift) & 255), b = static_cast<int>((kColour >> shift) & 255);
+      EXPECT_LE(std::abs(a - b), 8) << std::hex << got;
+    }
+    DestroyIcon(icon);
+    if (c.mime) {
+      ASSERT_NE(picture, nullptr);
+      BITMAP info{};
+      GetObjectW(picture, sizeof info, &info);
+      EXPECT_EQ(info.bmWidth, 24);
+      EXPECT_EQ(info.bmHeight, 24);
+    }
+    if (picture) DeleteObject(picture);
+  }
 }
 
 // ---- the real program ----
@@ -125,6 +186,25 @@ class PlayerProgram : public ::testing::Test {
     return path;
   }
 
+  // A branded player folder: the template copy and the record beside it.
+  std::wstring MakeBrandedPlayer(const tagVideoPlayerUserDefineParam& record) {
+    const std::wstring player = dir_ + L"\\Sealview.exe";
+    EXPECT_TRUE(CopyFileW(DistPath(L"Sealview.exe").c_str(), player.c_str(), FALSE));
+    WriteBytes(dir_ + L"\\Sealview.dll", sealcore::format::SerializePlayerRecord(record));
+    return player;
+  }
+
+  // A package without a password of the given names, each of a source file.
+  std::wstring BuildOpenPackage(const std::vector<sealcore::SourceFile>& files) {
+    VIDEO_PLAYER_CONFIG cfg{};
+    sealcore::BuildOptions fast;
+    fast.iterations = 1000;
+    std::atomic<bool> stop{false};
+    const std::wstring open = dir_ + L"\\open.vlp";
+    EXPECT_EQ(SEALCORE_OK, sealcore::BuildPackage(open, "", cfg, files, stop, nullptr, fast));
+    return open;
+  }
+
   std::wstring dir_;
   std::wstring package_;
   std::string expected_;
@@ -152,7 +232,8 @@ TEST_F(PlayerProgram, PackagePathAndBrandedRecord) {
   WriteBytes(dir_ + L"\\Sealview.dll", sealcore::format::SerializePlayerRecord(record));
   const std::wstring out = dir_ + L"\\list.txt";
   ASSERT_EQ(0u, RunProgram(player, L"/list geheim \"" + out + L"\" \"" + package_ + L"\""));
-  EXPECT_EQ("home\t\ntitle\tKino \xE2\x98\x85\n" + expected_, ReadText(out));
+  // The brand's home page is the one the player opens.
+  EXPECT_EQ("home\thttps://example.org\ntitle\tKino \xE2\x98\x85\n" + expected_, ReadText(out));
 }
 
 TEST_F(PlayerProgram, DamagedExecutableIsRefused) {
@@ -232,19 +313,11 @@ class RunningPlayer {
 // The window itself: a package without a password opens straight away and
 // lists its files under the branded title.
 TEST_F(PlayerProgram, WindowListsTheFilesOfAnOpenPackage) {
-  const std::wstring player = dir_ + L"\\Sealview.exe";
-  ASSERT_TRUE(CopyFileW(DistPath(L"Sealview.exe").c_str(), player.c_str(), FALSE));
   tagVideoPlayerUserDefineParam record{};
   std::strcpy(record.szTitle, "Branded Player");
-  WriteBytes(dir_ + L"\\Sealview.dll", sealcore::format::SerializePlayerRecord(record));
-  std::vector<sealcore::SourceFile> files = {{"a.mp4", dir_ + L"\\src0"}, {"b.mp4", dir_ + L"\\src1"},
-                                             {"c.mp4", dir_ + L"\\src0"}};
-  VIDEO_PLAYER_CONFIG cfg{};
-  sealcore::BuildOptions fast;
-  fast.iterations = 1000;
-  std::atomic<bool> stop{false};
-  const std::wstring open = dir_ + L"\\open.vlp";
-  ASSERT_EQ(SEALCORE_OK, sealcore::BuildPackage(open, "", cfg, files, stop, nullptr, fast));
+  const std::wstring player = MakeBrandedPlayer(record);
+  const std::wstring open =
+      BuildOpenPackage({{"a.mp4", dir_ + L"\\src0"}, {"b.mp4", dir_ + L"\\src1"}, {"c.mp4", dir_ + L"\\src0"}});
 
   RunningPlayer run(player, open);
   ASSERT_TRUE(run.started());
@@ -275,6 +348,66 @@ TEST_F(PlayerProgram, PasswordDialogUnlocksThePackage) {
     for (int i = 0; i < 200 && IsWindow(dlg); ++i) Sleep(50);
   }
   EXPECT_EQ(2, run.WaitForListCount(2));
+}
+
+// A brand with a window icon made from a PNG picture and a background
+// picture: the caption shows the icon, and the picture shows behind the rows
+// of the file list and below them.
+TEST_F(PlayerProgram, BrandedWindowShowsItsIconAndBackground) {
+  const std::wstring icon = dir_ + L"\\window.png";
+  const std::wstring background = dir_ + L"\\back.bmp";
+  constexpr uint32_t kIconColour = 0xC03030, kBackColour = 0x30A030;
+  ASSERT_TRUE(testsupport::WritePicture(icon, L"image/png", 24, 24, kIconColour));
+  ASSERT_TRUE(testsupport::WritePicture(background, L"image/bmp", 560, 360, kBackColour));
+  tagVideoPlayerUserDefineParam record{};
+  std::strcpy(record.szTitle, "Branded Player");
+  std::strcpy(record.szWindowIcon, Narrow(icon).c_str());
+  std::strcpy(record.szBgImg, Narrow(background).c_str());
+  const std::wstring player = MakeBrandedPlayer(record);
+  const std::wstring open = BuildOpenPackage({{"a.mp4", dir_ + L"\\src0"}, {"b.mp4", dir_ + L"\\src1"}});
+
+  RunningPlayer run(player, open);
+  ASSERT_TRUE(run.started());
+  ASSERT_EQ(2, run.WaitForListCount(2));
+  HWND window = run.Find(L"SealviewMain");
+  ASSERT_NE(window, nullptr);
+
+  // The file list over the picture: the list's middle, below the rows, and
+  // the right end of the second (unselected) row.
+  HWND list = GetDlgItem(window, 1001);
+  RECT lr;
+  GetWindowRect(list, &lr);
+  MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&lr), 2);
+  const int itemHeight = static_cast<int>(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0));
+  const std::wstring shot = testsupport::WinPath(SF_SCREENSHOT_DIR) + L"sealview-branded.png";
+  CreateDirectoryW(testsupport::WinPath(SF_SCREENSHOT_DIR).c_str(), nullptr);
+  ASSERT_TRUE(vcl::SaveWindowImage(window, shot));
+  vcl::TBitmap picture;
+  picture.LoadFromFile(shot);
+  const auto pixel = [&](int x, int y) { return picture.Bits()[y * picture.GetWidth() + x] & 0xFFFFFF; };
+  const int midX = (lr.left + lr.right) / 2;
+  EXPECT_EQ(pixel(midX, (lr.top + lr.bottom) / 2), kBackColour);
+  EXPECT_EQ(pixel(midX + 150, lr.top + 2 + itemHeight + itemHeight / 2), kBackColour);
+  wchar_t title[64] = {};
+  GetWindowTextW(window, title, 64);
+  EXPECT_STREQ(L"Branded Player", title);
+
+  // The whole window with its frame: the caption shows the brand's icon.
+  RECT wr;
+  GetWindowRect(window, &wr);
+  const int w = wr.right - wr.left, h = wr.bottom - wr.top;
+  vcl::TBitmap whole(w, h);
+  HDC windowDc = GetWindowDC(window);
+  BitBlt(whole.Canvas->Handle, 0, 0, w, h, windowDc, 0, 0, SRCCOPY);
+  ReleaseDC(window, windowDc);
+  EXPECT_TRUE(whole.SaveToFile(testsupport::WinPath(SF_SCREENSHOT_DIR) + L"sealview-branded-window.png"));
+  POINT client{0, 0};
+  ClientToScreen(window, &client);
+  int iconPixels = 0;
+  for (int y = 0; y < client.y - wr.top; ++y) {
+    for (int x = 0; x < w / 4; ++x) iconPixels += (whole.Bits()[y * w + x] & 0xFFFFFF) == kIconColour;
+  }
+  EXPECT_GT(iconPixels, 16);
 }
 
 }  // namespace

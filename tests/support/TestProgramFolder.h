@@ -61,10 +61,10 @@ inline ProgramFolder MakeProgramFolder(const std::wstring& name, const std::wstr
     Copy(Fakes() + kernel, p.folder + L"Sealcore.dll");
   if (!update.empty()) Copy(Fakes() + update, p.folder + L"kvUpgrade.dll");
   if (withProgram) {
-    // The picture, disc image, optical drive and disc erasing libraries are
+    // The picture, disc image, optical drive, disc erasing and icon libraries are
     // linked when the program loads.
     Copy(Dist() + L"Sealforge.exe", p.folder + L"Sealforge.exe");
-    for (const wchar_t* dll : {L"Pixmill.dll", L"Discmint.dll", L"Burndeck.dll", L"Blanker.dll"})
+    for (const wchar_t* dll : {L"Pixmill.dll", L"Discmint.dll", L"Burndeck.dll", L"Blanker.dll", L"Glyphwright.dll"})
       Copy(Dist() + dll, p.folder + dll);
   }
   return p;
