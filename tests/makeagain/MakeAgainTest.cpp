@@ -222,10 +222,27 @@ class Author {
     return f && f->Modal() ? f : nullptr;
   }
 
+  // Texts of the message boxes that showed (each answered with its default button).
+  std::vector<std::wstring> boxes;
+
  private:
+  static BOOL CALLBACK AnswerBox(HWND wnd, LPARAM param) {
+    wchar_t cls[16] = {};
+    GetClassNameW(wnd, cls, 16);
+    if (wcscmp(cls, L"#32770") != 0 || !IsWindowVisible(wnd)) return TRUE;
+    wchar_t text[1024] = {};
+    GetDlgItemTextW(wnd, 0xFFFF, text, 1024);
+    reinterpret_cast<Author*>(param)->boxes.push_back(text);
+    PostMessageW(wnd, WM_KEYDOWN, VK_RETURN, 0);
+    PostMessageW(wnd, WM_KEYUP, VK_RETURN, 0);
+    return TRUE;
+  }
   static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
     Author* a = current_;
-    if (!a || a->busy_ || a->steps_.empty()) return;
+    if (!a) return;
+    // A box nobody expected would wait for ever: note it and let it go.
+    EnumThreadWindows(GetCurrentThreadId(), AnswerBox, reinterpret_cast<LPARAM>(a));
+    if (a->busy_ || a->steps_.empty()) return;
     a->busy_ = true;
     Step step = a->steps_.front();
     if (step()) a->steps_.pop_front();
@@ -370,6 +387,7 @@ TEST_F(AnotherCopy, UsbResultToASecondAndAThirdRemovableFolder) {
   author.Then(CloseResult());
   MakeAndFollow(author);
 
+  EXPECT_TRUE(author.boxes.empty());
   EXPECT_EQ(offered_, (std::vector<bool>{true, true, true}));
   EXPECT_EQ(frmMain->edOutput->GetText(), third);
   std::vector<std::vector<uint8_t>> copies;
@@ -399,6 +417,26 @@ TEST_F(AnotherCopy, CancelKeepsThePageIdleAndDeletesTheKeptPackage) {
   ExpectIdleAndCleaned();
   EXPECT_EQ(sealtest::ListFolder(first).size(), 1u);
   DeleteFolderTree(first);
+}
+
+TEST_F(AnotherCopy, KeptPackageGoneBeforeTheCopyReturnsThePageToIdleSilently) {
+  ASSERT_TRUE(RemovableDriveReady());
+  Prepare(2);
+  const std::wstring first = RemovableFolder(L"gone1"), second = RemovableFolder(L"gone2");
+  frmMain->edOutput->Text = first;
+  Author author;
+  author.Then(PressAgain());
+  author.Then([&] {
+    if (!Author::CopyDialog()) return false;
+    DeleteFileW(kept_.at(0).c_str());  // removed behind the program's back
+    return ChooseFolder(second)();
+  });
+  MakeAndFollow(author);
+  EXPECT_TRUE(author.boxes.empty());
+  ExpectIdleAndCleaned();
+  EXPECT_EQ(sealtest::ListFolder(first).size(), 1u);
+  EXPECT_TRUE(sealtest::ListFolder(second).empty());
+  for (const std::wstring& folder : {first, second}) DeleteFolderTree(folder);
 }
 
 TEST_F(AnotherCopy, NotOfferedForFolderOutputOrOnePackagePerFile) {
@@ -456,6 +494,7 @@ TEST_F(AnotherCopy, DiscResultBurntAgainToASecondBlankDisc) {
   author.Then(CloseResult());
   MakeAndFollow(author);
 
+  EXPECT_TRUE(author.boxes.empty());
   EXPECT_EQ(offered_, (std::vector<bool>{true, true}));
   EXPECT_EQ(frmMain->m_build->m_strOutFile, L"E:\\");
   const std::vector<std::wstring> burnt1 = sealtest::ListFolder(firstDisc);
