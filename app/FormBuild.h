@@ -6,6 +6,7 @@
 #include "Skin.h"
 #include "StdCtrls.h"
 #include "TwImageButton.h"
+#include "TwVclImageButton.h"
 
 namespace formbuild {
 
@@ -46,6 +47,20 @@ inline TTwImageButton* MakeFixedButton(vcl::TComponent* owner, vcl::TWinControl*
   SetButtonSkin(b, skin);
   b->Font->Color = captionColor;
   b->FontDisable->Color = kDisabledText;
+  return b;
+}
+
+// A PNG picture button at the size of its skin pictures, its caption centred.
+inline TTwVclImageButton* MakeFixedPngButton(vcl::TComponent* owner, vcl::TWinControl* parent, const wchar_t* name,
+                                             int left, int top, const wchar_t* skin, vcl::TColor captionColor) {
+  auto* b = MakeFixed<TTwVclImageButton>(owner, parent, name, left, top, 0, 0);
+  b->EnableAnimation = false;
+  b->CaptionAlign = taCenter;
+  b->CaptionLeft = 0;
+  b->CaptionTop = 0;
+  b->Font->Color = captionColor;
+  b->FontDisable->Color = kDisabledText;
+  SetButtonSkin(b, skin);
   return b;
 }
 

@@ -14,6 +14,7 @@ using std::min;
 #include "Helpers.h"
 #include "Controls.h"
 #include "ModalScript.h"
+#include "StdCtrls.h"
 
 void SetFormRoundRegion(HWND window, int cornerSize) {
   if (!window) return;
@@ -147,4 +148,17 @@ void GetImageDimensions(const std::wstring& path, int& width, int& height) {
     }
   }
   Gdiplus::GdiplusShutdown(token);
+}
+
+void ShowBurnerList(vcl::TComboBox* list, vcl::TLabel* hint, const std::vector<std::wstring>& burners,
+                    const std::wstring& noDevice) {
+  list->Items->Clear();
+  for (const std::wstring& burner : burners) list->Items->Add(burner);
+  hint->Visible = false;
+  if (list->Items->Count() > 0) {
+    list->ItemIndex = 0;
+  } else {
+    hint->Caption = noDevice;
+    hint->Visible = true;
+  }
 }

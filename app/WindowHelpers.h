@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 // Gives the window a rounded-rectangle region of its current outer size
 // (corner 0: square corners). The window owns the region from then on.
@@ -15,7 +16,14 @@ void SetRoundWindowRegion(HWND window, int cornerSize);
 
 namespace vcl {
 class TWinControl;
+class TComboBox;
+class TLabel;
 }
+
+// Fills a burner list with the burners' texts and selects the first; with
+// none, the hint label shows `noDevice`, else it hides.
+void ShowBurnerList(vcl::TComboBox* list, vcl::TLabel* hint, const std::vector<std::wstring>& burners,
+                    const std::wstring& noDevice);
 // The same for a control of the class layer, which keeps the region until its
 // window exists.
 void SetFormRoundRegion(vcl::TWinControl* window, int cornerSize);

@@ -14,6 +14,20 @@ std::wstring GigabyteText(int64_t bytes) {
   return FormatText(L"%.1f GB", {static_cast<double>(bytes) / 1024.0 / 1024.0 / 1024.0});
 }
 
+std::wstring SpaceFailureLine(int64_t freeBytes, int64_t need, const SpaceTexts& texts) {
+  return texts.freeLabel + GigabyteText(freeBytes) + L"  " + texts.needLabel + GigabyteText(need) + L"  " +
+         texts.shortLabel;
+}
+
+bool FolderSpaceLine(int64_t freeBytes, int64_t need, const SpaceTexts& texts, std::wstring& line) {
+  if (need + kSpaceMargin < freeBytes) {
+    line = texts.freeLabel + GigabyteText(freeBytes);
+    return true;
+  }
+  line = SpaceFailureLine(freeBytes, need, texts);
+  return false;
+}
+
 int64_t QueryDriveFreeBytes(const std::wstring& root) {
   DWORD sectorsPerCluster = 0, bytesPerSector = 0, freeClusters = 0, totalClusters = 0;
   if (!GetDiskFreeSpaceW(root.c_str(), &sectorsPerCluster, &bytesPerSector, &freeClusters, &totalClusters)) return 0;

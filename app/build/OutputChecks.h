@@ -29,6 +29,18 @@ int64_t SpaceNeeded(int64_t totalBytes, bool executable, bool& exeUseVlp);
 // "%.1f GB" of a byte count, with the user's decimal sign.
 std::wstring GigabyteText(int64_t bytes);
 
+// The texts of a free-space line ([Main] "P3_13", "P3_14", "P3_15").
+struct SpaceTexts {
+  std::wstring freeLabel, needLabel, shortLabel;
+};
+// "free: X GB  needed: Y GB  not enough".
+std::wstring SpaceFailureLine(int64_t freeBytes, int64_t need, const SpaceTexts& texts);
+// The line of an output folder's drive: "free: X GB" and true when the need
+// and the margin lie below the free bytes, else the failure line and false.
+bool FolderSpaceLine(int64_t freeBytes, int64_t need, const SpaceTexts& texts, std::wstring& line);
+// True when a path starts with a drive letter and a colon.
+inline bool HasDriveColon(const std::wstring& path) { return path.size() >= 2 && path[1] == L':'; }
+
 // Free bytes of a drive root ("D:\"): free clusters x bytes per sector x
 // sectors per cluster, 0 when the drive cannot be asked. Replaceable so the
 // space checks can be tried at exact boundaries.

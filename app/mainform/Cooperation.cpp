@@ -5,8 +5,8 @@
 #include "MainForm.h"
 #include "WindowHelpers.h"
 
-using formbuild::MakeFixedButton;
 using formbuild::MakeFixedLabel;
+using formbuild::MakeFixedPngButton;
 
 // Not scaled with the screen: the box keeps its design size.
 TfrmCooperation::TfrmCooperation(vcl::TComponent* AOwner) : vcl::TForm(AOwner) {
@@ -23,7 +23,7 @@ TfrmCooperation::TfrmCooperation(vcl::TComponent* AOwner) : vcl::TForm(AOwner) {
   lbInfo->WordWrap = true;
   lbInfo->SetBounds(20, 50, 423, 80);
   lbEmail = MakeFixedLabel(this, this, L"lbEmail", 20, 145, vcl::clWhite, -12);
-  btnClose = MakeFixedButton(this, this, L"btnClose", 463 - 34, 4, 28, 26, L"CLOSE", vcl::clWhite);
+  btnClose = MakeFixedPngButton(this, this, L"btnClose", 463 - 34, 4, L"CLOSE", vcl::clWhite);
 
   OnCreate = [this](vcl::TObject* s) { FormCreate(s); };
   OnMouseMove = [this](vcl::TObject* s, vcl::TShiftState sh, int x, int y) { FormMouseMove(s, sh, x, y); };

@@ -4,7 +4,7 @@
 
 #include "Forms.h"
 #include "StdCtrls.h"
-#include "TwImageButton.h"
+#include "TwVclImageButton.h"
 
 class TfrmCooperation : public vcl::TForm {
  public:
@@ -13,7 +13,7 @@ class TfrmCooperation : public vcl::TForm {
   vcl::TLabel* lbCaption = nullptr;
   vcl::TLabel* lbInfo = nullptr;
   vcl::TLabel* lbEmail = nullptr;
-  TTwImageButton* btnClose = nullptr;
+  TTwVclImageButton* btnClose = nullptr;
 
   void FormCreate(vcl::TObject* Sender);
   void btnCloseClick(vcl::TObject* Sender);

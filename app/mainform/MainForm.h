@@ -18,6 +18,7 @@
 #include "Forms.h"
 #include "BuildShared.h"
 #include "KernelBinding.h"
+#include "OutputChecks.h"
 #include "Menus.h"
 #include "StdCtrls.h"
 #include "MySpinEdit.h"

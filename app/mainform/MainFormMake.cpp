@@ -63,7 +63,7 @@ void TfrmMain::cmbOutputTypeSelect(vcl::TObject*) {
       rdCDROM->Checked = false;
       rdUSB->Checked = true;
       const std::wstring folder = edOutput->GetText();
-      if (!TrimBlanks(folder).empty() && !(m_pfIsUsbDsik && m_pfIsUsbDsik(AnsiLetter(folder[0]))))
+      if (!TrimBlanks(folder).empty() && !IsUsbFolder(folder))
         edOutput->Text = std::wstring();
       CheckDiskSpace();
       break;
@@ -90,7 +90,7 @@ void TfrmMain::btnBrowseClick(vcl::TObject*) {
   std::wstring folder = g_savePath;
   if (!BrowseForFolder(Handle, MainText(L"strSelectDir"), L"", folder) || folder.empty()) return;
   g_savePath = folder;
-  if (rdUSB->Checked && !(m_pfIsUsbDsik && m_pfIsUsbDsik(AnsiLetter(folder[0])))) {
+  if (rdUSB->Checked && !IsUsbFolder(folder)) {
     ShowMainBox(MainText(L"strNotUSB"), MB_OK | MB_ICONINFORMATION);
     return;
   }
@@ -103,19 +103,7 @@ void TfrmMain::btnRefreshDiscClick(vcl::TObject*) { TimerInitDrives->Enabled = t
 
 void TfrmMain::TimerInitDrivesTimer(vcl::TObject*) {
   TimerInitDrives->Enabled = false;
-  cbCDRom->Items->Clear();
-  InitDriveList();
-  for (int i = 0; i < g_allDevices.nCount; ++i) {
-    const _DriveType& drive = g_allDevices.DeviceType[i];
-    if (drive.nType == kBurnerDriveKind) cbCDRom->Items->Add(drive.sDisplay);
-  }
-  lbOutputDiscHit->Visible = false;
-  if (cbCDRom->Items->Count() > 0) {
-    cbCDRom->ItemIndex = 0;
-  } else {
-    lbOutputDiscHit->Caption = MainText(L"strNoDevice");
-    lbOutputDiscHit->Visible = true;
-  }
+  ShowBurnerList(cbCDRom, lbOutputDiscHit, ListBurners(), MainText(L"strNoDevice"));
 }
 
 // --- Space and disc checks ----------------------------------------------------
@@ -133,7 +121,7 @@ bool TfrmMain::CheckDiskSpace() {
     root = DriveRootOf(tmpRoot);
   } else {
     const std::wstring folder = TrimBlanks(edOutput->GetText());
-    if (folder.size() < 2 || folder[1] != L':') {
+    if (!HasDriveColon(folder)) {
       lbOutputHit->Caption = MainText(L"P3_13") + L" N/A";
       return false;
     }
@@ -142,23 +130,22 @@ bool TfrmMain::CheckDiskSpace() {
   const int64_t need = SpaceNeeded(m_nTotalSize, !cbVlp->Checked, m_build->m_bExeUseVlp);
   const int64_t freeBytes = DriveFreeBytes(root);
   m_nFreeSize = freeBytes;
-  const std::wstring freeText = GigabyteText(freeBytes);
-  const std::wstring failure = MainText(L"P3_13") + freeText + L"  " + MainText(L"P3_14") + GigabyteText(need) +
-                               L"  " + MainText(L"P3_15");
   if (disc) {
     if (need + kSpaceMargin > freeBytes) {
-      lbOutputDiscHit->Caption = failure;
+      lbOutputDiscHit->Caption = SpaceFailureLine(freeBytes, need, SpaceLineTexts());
       lbOutputDiscHit->Visible = true;  // the burner group shows it only when asked to
       return false;
     }
     return true;
   }
-  if (need + kSpaceMargin < freeBytes) {
-    lbOutputHit->Caption = MainText(L"P3_13") + freeText;
-    return true;
-  }
-  lbOutputHit->Caption = failure;
-  return false;
+  std::wstring line;
+  const bool enough = FolderSpaceLine(freeBytes, need, SpaceLineTexts(), line);
+  lbOutputHit->Caption = line;
+  return enough;
+}
+
+SpaceTexts TfrmMain::SpaceLineTexts() const {
+  return SpaceTexts{MainText(L"P3_13"), MainText(L"P3_14"), MainText(L"P3_15")};
 }
 
 bool TfrmMain::CheckTempDiskSpace() {
@@ -217,28 +204,7 @@ void TfrmMain::btnMakeFileClick(vcl::TObject*) {
     info(L"strMoreThan4GB");
     return done(false);
   }
-  if (rdCDROM->Checked) {
-    if (cbCDRom->Items->Count() == 0) {
-      ShowMainBox(MainText(L"strNoDevice"), MB_OK);
-      return done(false);
-    }
-    if (!CheckDiskSpace() || CheckBurnDisc() != 0 || !CheckTempDiskSpace()) return done(false);
-  } else {
-    const std::wstring folder = edOutput->GetText();
-    if (folder.empty()) {
-      info(L"Hit8");
-      return done(false);
-    }
-    if (folder == MainText(L"P3_10")) {
-      ShowMainBox(folder, MB_OK | MB_ICONINFORMATION);
-      return done(false);
-    }
-    if (!DirectoryExists(folder) && (!ForceDirectoryChecked(folder) || !DirectoryExists(folder))) {
-      info(L"Hit9");
-      return done(false);
-    }
-    if (!CheckDiskSpace() || !CheckTempDiskSpace()) return done(false);
-  }
+  if (!CheckOutputTarget() || !CheckTempDiskSpace()) return done(false);
 
   DeleteBuildLeftovers(true);
   EnterBuildingState();
@@ -252,6 +218,31 @@ void TfrmMain::btnMakeFileClick(vcl::TObject*) {
     RestoreIdleState();
     ShowMainBox(FormatText(MainText(L"strMakeVideoFailed"), {code}), MB_OK | MB_ICONINFORMATION);
   }
+}
+
+bool TfrmMain::CheckOutputTarget() {
+  const auto info = [this](const wchar_t* key) { ShowMainBox(MainText(key), MB_OK | MB_ICONINFORMATION); };
+  if (rdCDROM->Checked) {
+    if (cbCDRom->Items->Count() == 0) {
+      ShowMainBox(MainText(L"strNoDevice"), MB_OK);
+      return false;
+    }
+    return CheckDiskSpace() && CheckBurnDisc() == 0;
+  }
+  const std::wstring folder = edOutput->GetText();
+  if (folder.empty()) {
+    info(L"Hit8");
+    return false;
+  }
+  if (folder == MainText(L"P3_10")) {
+    ShowMainBox(folder, MB_OK | MB_ICONINFORMATION);
+    return false;
+  }
+  if (!DirectoryExists(folder) && (!ForceDirectoryChecked(folder) || !DirectoryExists(folder))) {
+    info(L"Hit9");
+    return false;
+  }
+  return CheckDiskSpace();
 }
 
 void TfrmMain::DeleteBuildLeftovers(bool onlyExisting) {

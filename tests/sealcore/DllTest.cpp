@@ -450,6 +450,10 @@ TEST(SealcoreDll, MediaCheckAndDriveKinds) {
   EXPECT_FALSE(k.IsCDRom('1'));
   EXPECT_FALSE(k.IsUsbDisk('C'));
   EXPECT_FALSE(k.IsUsbDisk('\0'));
+  // The test session's removable drive counts as a USB disk, though Wine's
+  // answer to the bus query does not name USB.
+  EXPECT_EQ(GetDriveTypeW(L"R:\\"), static_cast<UINT>(DRIVE_REMOVABLE));
+  EXPECT_TRUE(k.IsUsbDisk('R'));
 }
 
 }  // namespace

@@ -35,9 +35,10 @@ bool IsUsbDrive(char letter) {
     CloseHandle(h);
     if (ok && got >= offsetof(STORAGE_DEVICE_DESCRIPTOR, BusType) + sizeof(STORAGE_BUS_TYPE)) {
       const auto* desc = reinterpret_cast<const STORAGE_DEVICE_DESCRIPTOR*>(buffer);
-      return desc->BusType == BusTypeUsb;
+      if (desc->BusType == BusTypeUsb) return true;
     }
   }
+  // A drive with removable media counts as well, whatever bus its answer names.
   return GetDriveTypeW(RootOf(l).c_str()) == DRIVE_REMOVABLE;
 }
 
