@@ -80,6 +80,8 @@ void DrawComboBoxFrame(vcl::TWinControl* control, vcl::TColor outer, vcl::TColor
 }
 
 // =========================================================================== life
+BOOL(WINAPI* TTwVclScrollBar::ReadPointer)(LPPOINT point) = &GetCursorPos;
+
 TTwVclScrollBar::TTwVclScrollBar(vcl::TComponent* AOwner) : vcl::TScrollBar(AOwner) {
   m_ScrollInfo.cbSize = sizeof m_ScrollInfo;
   m_ScrollInfo.nMax = 100;
@@ -97,6 +99,9 @@ TTwVclScrollBar::~TTwVclScrollBar() {
 
 void TTwVclScrollBar::InitHandle() {
   vcl::TScrollBar::InitHandle();
+  RECT r;
+  GetClientRect(GetHandle(), &r);  // the first WM_SIZE came before the layer took the window
+  m_nHei = Vertical() ? r.bottom : r.right;
   Loaded();
 }
 
@@ -352,7 +357,6 @@ void TTwVclScrollBar::ButtonDown(int x, int y) {
 }
 
 void TTwVclScrollBar::ButtonUp(int x, int y) {
-  if (GetCapture() == GetHandle()) ReleaseCapture();
   if (m_bDrag) {
     SendDrag(SB_THUMBPOSITION);
     m_bDrag = false;
@@ -362,6 +366,8 @@ void TTwVclScrollBar::ButtonUp(int x, int y) {
   } else if (m_uClicked != -1) {
     ResetHold();
   }
+  // Released last: losing the capture ends a press that is still running.
+  if (GetCapture() == GetHandle()) ReleaseCapture();
   Repaint();
 }
 
@@ -377,8 +383,8 @@ void TTwVclScrollBar::ResetHold() {
 }
 
 void TTwVclScrollBar::RepeatTick() {
-  POINT pt;
-  GetCursorPos(&pt);
+  POINT pt{-1, -1};
+  ReadPointer(&pt);
   ::ScreenToClient(GetHandle(), &pt);
   RECT client;
   GetClientRect(GetHandle(), &client);

@@ -73,6 +73,10 @@ class TTwVclScrollBar : public vcl::TScrollBar {
 
   LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override;
 
+  // Where the pointer is, in screen coordinates; replaceable by tests. The
+  // default asks the system.
+  static BOOL(WINAPI* ReadPointer)(LPPOINT point);
+
   // State as the bar sees it (for its owner and the tests).
   const STMyScrollstatue& Looks() const { return m_Scrollstatue; }
   int HeldPart() const { return m_uClicked; }

@@ -1,0 +1,78 @@
+// Shared by the skinned control tests: the committed skins, painting a
+// window into a bitmap, and mouse input at a point of a window.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "Forms.h"
+#include "Graphics.h"
+#include "Helpers.h"
+#include "TwVclScrollbarPicList.h"
+#include "WindowPump.h"
+
+namespace skintest {
+
+inline std::wstring SkinFile(const std::wstring& name) {
+  return Utf8ToWide(SF_SOURCE_DIR) + L"/assets/skin/" + name + L".png";
+}
+
+// Skin n of the committed pictures into style n of the list.
+inline void LoadScrollSkin(TTwVclScrollbarPicList* list, int n) {
+  vcl::TPicture grid, thumb;
+  grid.LoadFromFile(SkinFile(L"scroll_pic" + std::to_wstring(n)));
+  thumb.LoadFromFile(SkinFile(L"scroll_thumb" + std::to_wstring(n)));
+  list->SetPic(n, &grid);
+  list->SetPicThumb(n, &thumb);
+}
+
+// What the window paints when asked to paint into a bitmap of its size.
+inline std::unique_ptr<vcl::TBitmap> PaintedImage(HWND wnd) {
+  RECT r;
+  GetClientRect(wnd, &r);
+  auto bmp = std::make_unique<vcl::TBitmap>(r.right, r.bottom);
+  SendMessageW(wnd, WM_PAINT, reinterpret_cast<WPARAM>(bmp->Canvas->GetHandle()), 0);
+  return bmp;
+}
+
+inline uint32_t Rgb(const vcl::TBitmap& bmp, int x, int y) {
+  return bmp.Bits()[y * bmp.GetWidth() + x] & 0xFFFFFF;
+}
+
+// What the display shows of a window's client area.
+inline std::unique_ptr<vcl::TBitmap> ScreenImage(HWND wnd) {
+  RECT r;
+  GetClientRect(wnd, &r);
+  auto bmp = std::make_unique<vcl::TBitmap>(r.right, r.bottom);
+  HDC dc = GetDC(wnd);
+  BitBlt(bmp->Canvas->GetHandle(), 0, 0, r.right, r.bottom, dc, 0, 0, SRCCOPY);
+  ReleaseDC(wnd, dc);
+  return bmp;
+}
+
+// The pointer the controls read: tests run side by side on one display, so
+// the real pointer is never moved.
+inline POINT& FakePointer() {
+  static POINT p{-10000, -10000};
+  return p;
+}
+inline BOOL WINAPI ReadFakePointer(LPPOINT p) {
+  *p = FakePointer();
+  return TRUE;
+}
+
+// A mouse message at a client point, with the (fake) pointer put there too.
+inline LRESULT Mouse(HWND wnd, UINT msg, int x, int y, WPARAM keys = 0) {
+  POINT p{x, y};
+  ClientToScreen(wnd, &p);
+  FakePointer() = p;
+  return SendMessageW(wnd, msg, keys, MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)));
+}
+
+inline void PumpFor(DWORD ms) {
+  const DWORD start = GetTickCount();
+  testsupport::PumpUntil([&] { return GetTickCount() - start >= ms; }, ms + 1000);
+}
+
+}  // namespace skintest
