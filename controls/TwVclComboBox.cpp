@@ -12,9 +12,23 @@ TTwVclComboBox::~TTwVclComboBox() {
   DestroyHandle();
 }
 
+void TTwVclComboBox::SetPicList(TTwVclScrollbarPicList* v) {
+  m_lwImagelist = v;
+  TakeStyleFontColor();
+}
+
+// The text takes the style's colour. Done when the style changes, never
+// while painting: a font change resets the platform's combo box, which
+// would close a list that is just opening.
+void TTwVclComboBox::TakeStyleFontColor() {
+  if (m_lwImagelist && GetFont()->Color != m_lwImagelist->GetHeaderFontColor(m_nStyle))
+    GetFont()->Color = m_lwImagelist->GetHeaderFontColor(m_nStyle);
+}
+
 void TTwVclComboBox::SetPicstyle(int v) {
   if (!TTwVclScrollbarPicList::Valid(v)) return;
   m_nStyle = v;
+  TakeStyleFontColor();
   if (HandleAllocated()) RedrawWindow(GetHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ERASE);
 }
 
@@ -135,8 +149,6 @@ LRESULT TTwVclComboBox::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
       return r;
     }
     case WM_PAINT: {
-      if (m_lwImagelist && GetFont()->Color != m_lwImagelist->GetHeaderFontColor(m_nStyle))
-        GetFont()->Color = m_lwImagelist->GetHeaderFontColor(m_nStyle);
       if (m_MyButton) PlaceButton();
       LRESULT r = vcl::TComboBox::WndProc(msg, wp, lp);
       if (m_lwImagelist) DrawWindowFrame(GetHandle(), m_lwImagelist->GetBorderColor(m_nStyle), GetColor(), true);

@@ -21,7 +21,7 @@ class TTwVclComboBox : public vcl::TComboBox {
   TTwVclScrollBar* GetMyScrollbar() const { return m_Scrollbar; }
   void SetMyScrollbar(TTwVclScrollBar* v) { m_Scrollbar = v; }
   TTwVclScrollbarPicList* GetPicList() const { return m_lwImagelist; }
-  void SetPicList(TTwVclScrollbarPicList* v) { m_lwImagelist = v; }
+  void SetPicList(TTwVclScrollbarPicList* v);
   int GetPicstyle() const { return m_nStyle; }
   void SetPicstyle(int v);
   vcl::Property<&TTwVclComboBox::GetMyButton, &TTwVclComboBox::SetMyButton> MyButton{this};
@@ -42,6 +42,7 @@ class TTwVclComboBox : public vcl::TComboBox {
   LRESULT ButtonMessage(HWND wnd, UINT msg, WPARAM wp, LPARAM lp);
   void UnhookButton();
   LRESULT ListColors(HDC dc, HWND list);
+  void TakeStyleFontColor();
 
   TTwVclScrollBar* m_Scrollbar = nullptr;
   bool m_IsInitscrollbar = false;
