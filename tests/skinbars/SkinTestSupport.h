@@ -36,7 +36,9 @@ inline std::unique_ptr<vcl::TBitmap> PaintedImage(HWND wnd) {
   return bmp;
 }
 
+// A pixel as 0xRRGGBB; outside the bitmap a value no pixel has.
 inline uint32_t Rgb(const vcl::TBitmap& bmp, int x, int y) {
+  if (x < 0 || y < 0 || x >= bmp.GetWidth() || y >= bmp.GetHeight()) return 0xFFFFFFFFu;
   return bmp.Bits()[y * bmp.GetWidth() + x] & 0xFFFFFF;
 }
 
