@@ -353,6 +353,26 @@ TEST_F(SkinScrollBar, OverlayOnAListViewScrollsItByItemHeight) {
   DestroyWindow(lv);
 }
 
+TEST_F(SkinScrollBar, HookAndForwardedMessagesMirrorTheWindow) {
+  HWND list = MakeListBox(form, WS_BORDER, 0, 100);
+  TTwVclScrollBar* bar = MakeBar(100);
+  bar->SkinWindow(list, nullptr, 0);
+  bar->SetHook();
+  SendMessageW(list, WM_VSCROLL, MAKEWPARAM(SB_PAGEDOWN, 0), 0);
+  EXPECT_GT(GetScrollPos(list, SB_VERT), 0);
+  EXPECT_EQ(bar->GetMyScrollInfo().nPos, GetScrollPos(list, SB_VERT));
+  // A host that forwards its window's messages itself.
+  TTwVclScrollBar* forwarded = MakeBar(100);
+  SendMessageW(list, WM_VSCROLL, MAKEWPARAM(SB_PAGEDOWN, 0), 0);
+  forwarded->ExternalWndProc(list, WM_VSCROLL, MAKEWPARAM(SB_PAGEDOWN, 0), 0);
+  EXPECT_EQ(forwarded->SkinnedWindow(), list);
+  EXPECT_EQ(forwarded->GetMyScrollInfo().nPos, GetScrollPos(list, SB_VERT));
+  forwarded->ExternalWndProc(list, WM_CHAR, 'a', 0);  // ignored
+  DestroyWindow(list);
+  bar->Free();
+  forwarded->Free();
+}
+
 TEST_F(SkinScrollBar, EitherWindowMayBeDestroyedFirst) {
   // The bar goes first: the list keeps its own procedure and keeps working.
   {
