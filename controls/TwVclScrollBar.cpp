@@ -162,6 +162,8 @@ scrollgeom::Input TTwVclScrollBar::GeometryInput() const {
   Input in;
   in.cell = m_nWid;
   in.length = m_nHei;
+  RECT r;
+  if (HandleAllocated() && GetClientRect(GetHandle(), &r)) in.length = Vertical() ? r.bottom : r.right;
   in.nMin = m_ScrollInfo.nMin;
   in.nMax = m_ScrollInfo.nMax;
   in.nPage = static_cast<int>(std::min<UINT>(m_ScrollInfo.nPage, INT32_MAX));
@@ -538,9 +540,12 @@ LRESULT TTwVclScrollBar::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
 
 // =========================================================================== overlay mode
 TTwVclScrollBar* TTwVclScrollBar::Brother() const {
-  if (!m_pBrother || !*m_pBrother) return nullptr;
+  if (!m_pBrother || !*m_pBrother || !m_hBrother) return nullptr;
   TTwVclScrollBar* b = *m_pBrother;
-  return b != this && b->HandleAllocated() && b->GetHandle() == m_hBrother ? b : nullptr;
+  // Only while the variable still names the live bar that owns the window
+  // (a freed brother has given its window up).
+  if (b == this || vcl::TWinControl::FromHandle(m_hBrother) != static_cast<vcl::TWinControl*>(b)) return nullptr;
+  return b;
 }
 
 void TTwVclScrollBar::SetBrother(TTwVclScrollBar** nHwnd) {

@@ -206,6 +206,7 @@ TEST_F(SkinCombo, SelectionThatLeavesNothingSelectedIsNoChoice) {
 }
 
 TEST_F(SkinCombo, DropDownListGetsTheSkinnedScrollBar) {
+  if (!SerialRun()) GTEST_SKIP() << "runs alone as skin_dropdown_alone";
   TTwVclComboBox* combo = MakeCombo(10, 30);
   combo->DropDownCount = 8;
   auto* bar = new TTwVclScrollBar(form);
@@ -226,13 +227,10 @@ TEST_F(SkinCombo, DropDownListGetsTheSkinnedScrollBar) {
   EXPECT_EQ(button->Top, info.rcButton.top);
   EXPECT_EQ(button->GetLeft() + button->GetWidth(), info.rcButton.right);
 
-  SetForegroundWindow(form->Handle);
-  combo->SetFocus();
   // A press on the colour button opens the list.
-  Mouse(button->Handle, WM_LBUTTONDOWN, 4, 4, MK_LBUTTON);
+  ASSERT_TRUE(OpenList(form, combo, button, [&] { return IsWindowVisible(bar->GetHandle()) && bar->SkinnedWindow(); }));
   EXPECT_EQ(button->nMousestatue, 1);
   EXPECT_FALSE(button->ObjActive);
-  ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(bar->GetHandle()) && bar->SkinnedWindow(); }, 3000));
   EXPECT_EQ(bar->SkinnedWindow(), info.hwndList);
   EXPECT_EQ(combo->ListHandle(), info.hwndList);
   RECT lr, br;
@@ -248,6 +246,14 @@ TEST_F(SkinCombo, DropDownListGetsTheSkinnedScrollBar) {
   EXPECT_EQ(bar->GetMyScrollInfo().nPos, GetScrollPos(info.hwndList, SB_VERT));
   SendMessageW(combo->Handle, CB_SHOWDROPDOWN, FALSE, 0);
   ASSERT_TRUE(PumpUntil([&] { return !IsWindowVisible(bar->GetHandle()); }, 3000));
+  // Opened again, the list has its bar back, at full length.
+  ASSERT_TRUE(OpenList(form, combo, button, [&] { return IsWindowVisible(bar->GetHandle()) != FALSE; }));
+  PumpUntil([] { return false; }, 200);
+  GetWindowRect(info.hwndList, &lr);
+  GetWindowRect(bar->Handle, &br);
+  EXPECT_GT(br.bottom - br.top, 40);
+  EXPECT_GT(scrollgeom::ComputeLayout(bar->GeometryInput(), true).thumb, 0);
+  SendMessageW(combo->Handle, CB_SHOWDROPDOWN, FALSE, 0);
 }
 
 }  // namespace

@@ -11,8 +11,9 @@ void TfrmSkinSample::InitializeLayout() {
   ClientWidth = 520;
   ClientHeight = 340;
   Color = 15266542;
-  Left = 60;
-  Top = 60;
+  // Away from the other sample windows of tests running side by side.
+  Left = 1070;
+  Top = 620;
   Font->Name = L"Tahoma";
   Font->Height = -11;
 

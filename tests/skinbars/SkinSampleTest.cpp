@@ -32,30 +32,34 @@ bool Near(uint32_t a, uint32_t b) {
 }
 
 TEST(SkinSample, RendersTheSkinnedControlsWithTheComboBoxOpen) {
+  if (!SerialRun()) GTEST_SKIP() << "runs alone as skin_sample_render";
   vcl::Application->Initialize();
   auto* form = vcl::Create<TfrmSkinSample>(nullptr);
   form->LoadSkins(Utf8ToWide(SF_SOURCE_DIR) + L"/assets/skin/");
   form->Show();
   form->MakeSkinnedWindows();
-  SetForegroundWindow(form->Handle);
-  form->cmbSkin->SetFocus();
-  Mouse(form->btnDrop->Handle, WM_LBUTTONDOWN, 4, 4, MK_LBUTTON);
-  ASSERT_TRUE(PumpUntil([&] { return form->sbCombo->SkinnedWindow() && IsWindowVisible(form->sbCombo->Handle); }));
-  // Above every other window of tests running side by side, with the open
-  // list and its bar above the form again.
   COMBOBOXINFO info{sizeof info};
   ASSERT_TRUE(GetComboBoxInfo(form->cmbSkin->Handle, &info));
-  for (HWND w : {form->GetHandle(), info.hwndList, form->sbCombo->GetHandle()})
-    SetWindowPos(w, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  RedrawWindow(form->Handle, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-  PumpFor(300);
-  auto shot = ScreenArea(form->Handle);
-  wchar_t shotRun[8] = {};
-  const bool keep = GetEnvironmentVariableW(L"SF_SAMPLE_SHOT", shotRun, 8) > 0;
-  const std::wstring path = keep ? std::wstring(L"" SF_SCREENSHOT_DIR) + L"/skin-sample.png"
-                                 : std::wstring(L"" SF_TEST_TMP) + L"/skin-sample-" +
-                                       std::to_wstring(GetCurrentProcessId()) + L".png";
-  ASSERT_TRUE(shot->SaveToFile(path));
+  auto listOpen = [&] {
+    return form->sbCombo->SkinnedWindow() && IsWindowVisible(form->sbCombo->Handle) && IsWindowVisible(info.hwndList);
+  };
+  // Another test's window taking the focus closes the list: the shot is
+  // taken again then.
+  std::unique_ptr<vcl::TBitmap> shot;
+  for (int attempt = 0; attempt < 3 && !shot; ++attempt) {
+    ASSERT_TRUE(OpenList(form, form->cmbSkin, form->btnDrop, listOpen));
+    // Above every other window of tests running side by side, with the
+    // open list and its bar above the form again.
+    for (HWND w : {form->GetHandle(), info.hwndList, form->sbCombo->GetHandle()})
+      SetWindowPos(w, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    RedrawWindow(form->Handle, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    RedrawWindow(info.hwndList, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW);
+    PumpFor(100);
+    auto taken = ScreenArea(form->Handle);
+    if (listOpen()) shot = std::move(taken);
+  }
+  ASSERT_TRUE(shot);
+  ASSERT_TRUE(shot->SaveToFile(std::wstring(L"" SF_SCREENSHOT_DIR) + L"/skin-sample.png"));
   EXPECT_EQ(shot->GetWidth(), 520);
   EXPECT_EQ(shot->GetHeight(), 340);
 
@@ -71,7 +75,8 @@ TEST(SkinSample, RendersTheSkinnedControlsWithTheComboBoxOpen) {
   GetWindowRect(form->sbCombo->Handle, &bar);
   GetWindowRect(form->Handle, &frame);
   const scrollgeom::Layout l = scrollgeom::ComputeLayout(form->sbCombo->GeometryInput(), true);
-  ASSERT_GT(l.thumb, 8);
+  ASSERT_GT(l.thumb, 8) << form->sbCombo->GetMyScrollInfo().nMax << " " << form->sbCombo->GetMyScrollInfo().nPage << " "
+                        << bar.bottom - bar.top;
   const int x = (bar.left + bar.right) / 2 - frame.left, y = bar.top + l.thumbStart + 4 - frame.top;
   EXPECT_TRUE(Near(Rgb(*shot, x, y), Rgb(*thumb5.Bitmap(), 8, 8))) << std::hex << Rgb(*shot, x, y);
   // and skin 5's down arrow at its foot.
@@ -79,7 +84,6 @@ TEST(SkinSample, RendersTheSkinnedControlsWithTheComboBoxOpen) {
       << bar.top << " " << bar.bottom << " " << frame.top;
   // The colour buttons show their faces.
   EXPECT_NE(Rgb(*shot, 40 + 4, 285 + 4), Rgb(*shot, 70 + 4, 285 + 4));
-  if (!keep) DeleteFileW(path.c_str());
   SendMessageW(form->cmbSkin->Handle, CB_SHOWDROPDOWN, FALSE, 0);
   form->Free();
 }

@@ -72,6 +72,43 @@ inline LRESULT Mouse(HWND wnd, UINT msg, int x, int y, WPARAM keys = 0) {
   return SendMessageW(wnd, msg, keys, MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)));
 }
 
+// Opens a combo box's list by a press on its colour button; tries again when
+// another window took the focus (tests run side by side), which closes it.
+template <class Combo, class Button, class Opened>
+bool OpenList(vcl::TForm* form, Combo* combo, Button* button, Opened opened) {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    SetForegroundWindow(form->GetHandle());
+    combo->SetFocus();
+    Mouse(button->GetHandle(), WM_LBUTTONDOWN, 4, 4, MK_LBUTTON);
+    if (testsupport::PumpUntil(opened, 2000)) return true;
+    SendMessageW(combo->GetHandle(), CB_SHOWDROPDOWN, FALSE, 0);
+  }
+  return false;
+}
+
+// Pumps while the left button is held with the pointer resting at a client
+// point: the rest is repeated as moves there, as a real pointer does, so
+// that a stray move from elsewhere on the shared display cannot leave a
+// wrong pointer position behind.
+template <class Done>
+bool HoldAt(HWND wnd, int x, int y, Done done, DWORD timeoutMs) {
+  const DWORD start = GetTickCount();
+  while (!done()) {
+    if (GetTickCount() - start > timeoutMs) return false;
+    Mouse(wnd, WM_MOUSEMOVE, x, y, MK_LBUTTON);
+    testsupport::PumpUntil([&] { return false; }, 40);
+  }
+  return true;
+}
+
+// Tests that need the keyboard focus for seconds (an open drop-down list
+// closes when another window takes it) run alone, registered a second time
+// with SF_SERIAL_RUN set; their copies among the parallel tests skip.
+inline bool SerialRun() {
+  wchar_t value[8] = {};
+  return GetEnvironmentVariableW(L"SF_SERIAL_RUN", value, 8) > 0;
+}
+
 inline void PumpFor(DWORD ms) {
   const DWORD start = GetTickCount();
   testsupport::PumpUntil([&] { return GetTickCount() - start >= ms; }, ms + 1000);
