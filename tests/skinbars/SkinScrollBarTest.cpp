@@ -175,6 +175,20 @@ TEST_F(SkinScrollBar, HeldArrowRepeatsAfterTheDelayAndStopsAtTheEnd) {
   EXPECT_EQ(bar->HeldPart(), -1);
 }
 
+TEST_F(SkinScrollBar, LosingTheMouseStopsTheRepeat) {
+  TTwVclScrollBar* bar = MakeBar(100, 10);
+  HWND h = bar->Handle;
+  Mouse(h, WM_LBUTTONDOWN, 8, 90, MK_LBUTTON);
+  ASSERT_EQ(bar->HeldPart(), 1);
+  SetCapture(form->Handle);  // a menu or another window takes the mouse
+  ReleaseCapture();
+  EXPECT_EQ(bar->HeldPart(), -1);
+  EXPECT_EQ(bar->Looks().nLinedown, 0);
+  const int pos = bar->Position;
+  PumpFor(800);
+  EXPECT_EQ(bar->Position, pos);
+}
+
 TEST_F(SkinScrollBar, HeldTrackPagesUntilTheThumbReachesThePointerAndPausesOffThePart) {
   TTwVclScrollBar* bar = MakeBar(217, 90);  // track 183, thumb 18
   HWND h = bar->Handle;
