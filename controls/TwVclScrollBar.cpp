@@ -348,7 +348,7 @@ void TTwVclScrollBar::ButtonDown(int x, int y) {
     m_nDragPos = m_ScrollInfo.nPos;
   } else if (hit != kNoPart) {
     m_uClicked = hit;
-    SendStep(hit, false);
+    SendStep(hit);
     SetTimer(GetHandle(), kDelayTimer, kDelayMs, nullptr);
     m_bNotify = false;
     m_bPause = false;
@@ -397,11 +397,13 @@ void TTwVclScrollBar::RepeatTick() {
   switch (scrollgeom::RepeatTick(m_uClicked, m_bPause, m_ScrollInfo.nPos, m_ScrollInfo.nMin, last)) {
     case RepeatAction::Nothing: break;
     case RepeatAction::Stop: KillTimer(GetHandle(), kRepeatTimer); break;
-    case RepeatAction::Send: SendStep(m_uClicked, true); break;
+    case RepeatAction::Send: SendStep(m_uClicked); break;
   }
 }
 
 // =========================================================================== notifications
+// In overlay mode the parent hears only of what a list view's bar does; a
+// skinned window's parent hears of scrolling from that window itself.
 void TTwVclScrollBar::SendToParent(int code, int pos) {
   HWND parent = ::GetParent(GetHandle());
   if (!parent || (m_hParent && !m_isParentListview)) return;
@@ -409,13 +411,12 @@ void TTwVclScrollBar::SendToParent(int code, int pos) {
                reinterpret_cast<LPARAM>(GetHandle()));
 }
 
-void TTwVclScrollBar::SendStep(int part, bool /*repeat*/) {
-  // Overlay mode: the skinned window scrolls itself; its parent hears of
-  // it from that window, not from the bar.
-  if (m_hParent && !m_isParentDestroy) {
-    SendMessageW(m_hParent, Vertical() ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(part, 0), 0);
-  }
+void TTwVclScrollBar::SendStep(int part) {
+  // The parent first: the skinned window's answer is mirrored last, so the
+  // bar ends up showing that window's own position.
   SendToParent(part, 0);
+  if (m_hParent && !m_isParentDestroy)
+    SendMessageW(m_hParent, Vertical() ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(part, 0), 0);
 }
 
 void TTwVclScrollBar::SendDrag(int code) {

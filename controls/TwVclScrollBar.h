@@ -106,7 +106,7 @@ class TTwVclScrollBar : public vcl::TScrollBar {
   void ButtonDown(int x, int y);
   void ButtonUp(int x, int y);
   void RepeatTick();
-  void SendStep(int part, bool always);
+  void SendStep(int part);  // a press or a repeat on an arrow or the track
   void SendDrag(int code);
   void SendToParent(int code, int pos);
   void ResetHold();

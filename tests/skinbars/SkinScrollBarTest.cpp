@@ -95,6 +95,46 @@ TEST_F(SkinScrollBar, DrawsArrowsTrackAndThumbFromTheSkinByLook) {
   EXPECT_EQ(Rgb(*PaintedImage(h), 8, 8), Rgb(*grid4.Bitmap(), 8, 8));
 }
 
+TEST_F(SkinScrollBar, ThumbHasCapsAndACentredGrip) {
+  const uint32_t body = Rgb(*thumb.Bitmap(), 8, 8), grip = Rgb(*thumb.Bitmap(), kCell + 8, 8);
+  const uint32_t bodyCap = Rgb(*thumb.Bitmap(), 8, 0), gripRowAbove = Rgb(*thumb.Bitmap(), kCell + 8, 5);
+  ASSERT_NE(body, grip);
+  // Long thumb (91 pixels from 17): caps, body, the grip's middle rows at 39, body.
+  TTwVclScrollBar* bar = MakeBar(217, 0);
+  bar->PageSize = 50;
+  auto img = PaintedImage(bar->Handle);
+  const int s0 = 17;
+  EXPECT_EQ(Rgb(*img, 8, s0), bodyCap);
+  EXPECT_EQ(Rgb(*img, 8, s0 + 20), body);
+  EXPECT_EQ(Rgb(*img, 8, s0 + 39 + (8 - 2)), grip);
+  EXPECT_EQ(Rgb(*img, 8, s0 + 39 + (5 - 2)), gripRowAbove);
+  EXPECT_EQ(Rgb(*img, 8, s0 + 80), body);
+  EXPECT_EQ(Rgb(*img, 8, s0 + 90), Rgb(*thumb.Bitmap(), 8, 16));
+  // Short thumb: caps and the body's middle rows.
+  bar->PageSize = 10;
+  bar->SetBounds(10, 10, kCell, 100);
+  img = PaintedImage(bar->Handle);
+  EXPECT_EQ(Rgb(*img, 8, s0 + 3), body);
+}
+
+TEST_F(SkinScrollBar, HorizontalBarUsesTheHorizontalColumns) {
+  auto* bar = new TTwVclScrollBar(form);
+  bar->Kind = vcl::sbHorizontal;
+  bar->SetBounds(10, 150, 120, kCell);
+  bar->Parent = form;
+  bar->PicList = skins;
+  bar->SetParams(0, 0, 99);
+  bar->PageSize = 10;
+  auto img = PaintedImage(bar->Handle);
+  EXPECT_EQ(Rgb(*img, 8, 8), Cell(4, 0, 8, 8));
+  EXPECT_EQ(Rgb(*img, 120 - 17 + 8, 8), Cell(5, 0, 8, 8));
+  EXPECT_EQ(Rgb(*img, 100, 3), Cell(7, 0, (100 - 17) % kCell, 3));
+  // Hover over the right arrow.
+  Mouse(bar->Handle, WM_MOUSEMOVE, 110, 8);
+  EXPECT_EQ(bar->Looks().nLinedown, 1);
+  EXPECT_EQ(Rgb(*PaintedImage(bar->Handle), 120 - 17 + 8, 8), Cell(5, 1, 8, 8));
+}
+
 TEST_F(SkinScrollBar, WithoutPictureListDrawsNothing) {
   TTwVclScrollBar* bar = MakeBar(100, 45);
   bar->PicList = nullptr;
@@ -362,6 +402,13 @@ TEST_F(SkinScrollBar, OverlayOnAListViewScrollsItByItemHeight) {
   EXPECT_EQ(SendMessageW(lv, LVM_GETTOPINDEX, 0, 0), dragged);
   Mouse(h, WM_LBUTTONUP, 8, grip + 40);
   EXPECT_EQ(SendMessageW(lv, LVM_GETTOPINDEX, 0, 0), dragged);
+  // The skinned down arrow steps the list view; the bar shows its position.
+  RECT client;
+  GetClientRect(h, &client);
+  Mouse(h, WM_LBUTTONDOWN, 8, client.bottom - 5, MK_LBUTTON);
+  Mouse(h, WM_LBUTTONUP, 8, client.bottom - 5);
+  EXPECT_EQ(SendMessageW(lv, LVM_GETTOPINDEX, 0, 0), dragged + 1);
+  EXPECT_EQ(bar->GetMyScrollInfo().nPos, GetScrollPos(lv, SB_VERT));
   // Keys in the list view move the skinned thumb.
   for (int i = 0; i < 8; ++i) SendMessageW(lv, WM_KEYDOWN, VK_NEXT, 0);
   EXPECT_EQ(bar->GetMyScrollInfo().nPos, GetScrollPos(lv, SB_VERT));
