@@ -66,6 +66,37 @@ SKIN = {
        for g in ("help", "min", "close", "home") for state in ("normal", "hover", "down")},
 }
 
+# Skinned scroll bars: five skins. Each skin is a grid of 17 x 17 cells
+# (columns: up, down, unused, vertical track, left, right, unused, horizontal
+# track, corner; rows: normal, mouse over, pressed, disabled) and a thumb
+# picture (columns: vertical body, vertical grip, horizontal body, horizontal
+# grip; rows: normal, mouse over, pressed).
+SCROLL_CELL = 17
+SCROLL_SKINS = [
+    # track, arrow face per look (normal, over, pressed, disabled), glyph, thumb per look (normal, over, pressed)
+    {"track": (226, 231, 240), "face": [(204, 213, 228), (178, 204, 232), ACCENT, (226, 228, 232)],
+     "glyph": NAVY, "thumb": [(150, 166, 196), ACCENT_HOVER, ACCENT]},
+    {"track": (236, 236, 236), "face": [(214, 214, 214), (196, 196, 196), (160, 160, 160), (232, 232, 232)],
+     "glyph": (64, 64, 64), "thumb": [(176, 176, 176), (150, 150, 150), (120, 120, 120)]},
+    {"track": (226, 240, 228), "face": [(190, 222, 196), (160, 210, 170), (60, 150, 84), (224, 232, 226)],
+     "glyph": (28, 84, 40), "thumb": [(120, 186, 134), (88, 170, 108), (60, 150, 84)]},
+    {"track": NAVY_DARK, "face": [NAVY, NAVY_LIGHT, ACCENT_DOWN, (52, 58, 72)],
+     "glyph": WHITE, "thumb": [(86, 104, 148), (110, 130, 178), ACCENT]},
+    {"track": (250, 238, 224), "face": [(244, 214, 178), (240, 196, 146), (214, 120, 40), (242, 236, 230)],
+     "glyph": (120, 60, 10), "thumb": [(232, 168, 104), (226, 146, 70), (214, 120, 40)]},
+]
+for n, skin in enumerate(SCROLL_SKINS, 1):
+    SKIN[f"scroll_pic{n}"] = (9 * SCROLL_CELL, 4 * SCROLL_CELL, "scrollgrid", skin)
+    SKIN[f"scroll_thumb{n}"] = (4 * SCROLL_CELL, 3 * SCROLL_CELL, "scrollthumb", skin)
+
+# The colour button over a skinned combo box's drop-down button: a face per
+# colour and state with a down arrow.
+DROP_COLOURS = {"blue": (34, 110, 196), "green": (44, 150, 70), "black": (40, 40, 44),
+                "yellow": (222, 178, 20), "red": (200, 52, 48)}
+for colour, face in DROP_COLOURS.items():
+    for state in ("normal", "mouseon", "mousedown", "disabled"):
+        SKIN[f"drop_{colour}_{state}"] = (18, 20, "dropbutton", {"face": face, "state": state})
+
 SCALE = 4
 
 
@@ -124,7 +155,74 @@ def draw_picture(w, h, kind, o):
         d.ellipse([cx - 4 * SCALE, 5 * SCALE, cx + 4 * SCALE, 13 * SCALE], fill=WHITE + (255,))
         d.polygon([(cx - 2 * SCALE, 11 * SCALE), (cx + 2 * SCALE, 11 * SCALE),
                    (cx + 3 * SCALE, 19 * SCALE), (cx - 3 * SCALE, 19 * SCALE)], fill=WHITE + (255,))
+    elif kind == "scrollgrid":
+        draw_scroll_grid(d, o)
+    elif kind == "scrollthumb":
+        draw_scroll_thumb(d, o)
+    elif kind == "dropbutton":
+        face = o["face"]
+        state = o["state"]
+        if state == "mouseon":
+            face = tuple(min(255, c + 40) for c in face)
+        elif state == "mousedown":
+            face = tuple(max(0, c - 40) for c in face)
+        elif state == "disabled":
+            grey = sum(face) // 3
+            face = tuple((grey + 2 * 200) // 3 for _ in face)
+        d.rectangle([0, 0, W, H], fill=face + (255,))
+        cx, cy, s = W // 2, H // 2, SCALE
+        d.polygon([(cx - 4 * s, cy - 2 * s), (cx + 4 * s, cy - 2 * s), (cx, cy + 3 * s)], fill=WHITE + (255,))
     return img.resize((w, h), Image.LANCZOS)
+
+
+def arrow(d, box, direction, ink):
+    x0, y0, x1, y1 = box
+    cx, cy, r = (x0 + x1) / 2, (y0 + y1) / 2, (x1 - x0) / 5
+    points = {"up": [(cx, cy - r), (cx - 1.6 * r, cy + r), (cx + 1.6 * r, cy + r)],
+              "down": [(cx, cy + r), (cx - 1.6 * r, cy - r), (cx + 1.6 * r, cy - r)],
+              "left": [(cx - r, cy), (cx + r, cy - 1.6 * r), (cx + r, cy + 1.6 * r)],
+              "right": [(cx + r, cy), (cx - r, cy - 1.6 * r), (cx - r, cy + 1.6 * r)]}[direction]
+    d.polygon(points, fill=ink)
+
+
+def draw_scroll_grid(d, o):
+    c = SCROLL_CELL * SCALE
+    for row in range(4):
+        face = o["face"][row]
+        ink = o["glyph"] + (255,) if row < 3 else tuple(max(0, v - 40) for v in o["face"][3]) + (255,)
+        track = o["track"] if row < 2 else tuple(max(0, v - 12) for v in o["track"])
+        for col in range(9):
+            box = [col * c, row * c, col * c + c - 1, row * c + c - 1]
+            d.rectangle(box, fill=o["track"] + (255,))
+            if col in (3, 7, 2, 6, 8):
+                d.rectangle(box, fill=track + (255,))
+                continue
+            inner = [box[0] + SCALE, box[1] + SCALE, box[2] - SCALE, box[3] - SCALE]
+            rounded(d, inner, 3 * SCALE, face + (255,))
+            arrow(d, inner, {0: "up", 1: "down", 4: "left", 5: "right"}[col], ink)
+
+
+def draw_scroll_thumb(d, o):
+    c = SCROLL_CELL * SCALE
+    for row in range(3):
+        face = o["thumb"][row] + (255,)
+        line = tuple(min(255, v + 60) for v in o["thumb"][row]) + (255,)
+        for col in range(4):
+            x0, y0 = col * c, row * c
+            vertical = col < 2
+            if vertical:
+                body = [x0 + 3 * SCALE, y0, x0 + c - 3 * SCALE - 1, y0 + c - 1]
+            else:
+                body = [x0, y0 + 3 * SCALE, x0 + c - 1, y0 + c - 3 * SCALE - 1]
+            rounded(d, body, 2 * SCALE, face)
+            if col in (1, 3):
+                for k in (-3, 0, 3):
+                    if vertical:
+                        y = y0 + c // 2 + k * SCALE
+                        d.line([(x0 + 5 * SCALE, y), (x0 + c - 5 * SCALE, y)], fill=line, width=SCALE)
+                    else:
+                        x = x0 + c // 2 + k * SCALE
+                        d.line([(x, y0 + 5 * SCALE), (x, y0 + c - 5 * SCALE)], fill=line, width=SCALE)
 
 
 def main():

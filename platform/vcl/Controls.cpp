@@ -662,6 +662,12 @@ LRESULT TWinControl::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
           if (child->CommandNotify(HIWORD(wp))) return 0;
       }
       break;
+    case WM_HSCROLL: case WM_VSCROLL:
+      if (lp) {
+        if (auto* child = FromHandle(reinterpret_cast<HWND>(lp)); child && child != this)
+          if (child->ScrollNotify(msg, wp)) return 0;
+      }
+      break;
     case WM_NOTIFY: {
       auto* header = reinterpret_cast<NMHDR*>(lp);
       if (auto* child = FromHandle(header->hwndFrom); child && child != this) {

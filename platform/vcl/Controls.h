@@ -222,6 +222,9 @@ class TWinControl : public TControl {
   LRESULT DefaultHandler(UINT msg, WPARAM wp, LPARAM lp);
   // Notifications reflected from the parent; return true when handled.
   virtual bool CommandNotify(WORD code) { (void)code; return false; }
+  // WM_HSCROLL / WM_VSCROLL of a scroll bar control, reflected from its
+  // parent; return true when handled.
+  virtual bool ScrollNotify(UINT msg, WPARAM wp) { (void)msg; (void)wp; return false; }
   virtual bool Notify(NMHDR* header, LRESULT& result) { (void)header; (void)result; return false; }
   virtual HBRUSH CtlColor(HDC dc);
   virtual bool DrawItem(DRAWITEMSTRUCT* dis) { (void)dis; return false; }

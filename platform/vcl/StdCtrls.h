@@ -190,4 +190,57 @@ class TComboBox : public TWinControl {
   int itemHeight_ = 16;
 };
 
+enum TScrollBarKind { sbHorizontal, sbVertical };
+enum TScrollCode { scLineUp, scLineDown, scPageUp, scPageDown, scPosition, scTrack, scTop, scBottom, scEndScroll };
+using TScrollEvent = std::function<void(TObject* Sender, TScrollCode ScrollCode, int& ScrollPos)>;
+
+// The platform's scroll bar control. Range, page and position go to the
+// window as SBM_SETSCROLLINFO, so a derived class that answers that message
+// itself keeps them; the scroll messages its parent receives are reflected
+// back and move the position by SmallChange / LargeChange.
+class TScrollBar : public TWinControl {
+ public:
+  explicit TScrollBar(TComponent* AOwner);
+  TScrollBarKind GetKind() const { return kind_; }
+  void SetKind(TScrollBarKind v);
+  int GetMin() const { return min_; }
+  void SetMin(int v) { SetParams(position_, v, max_); }
+  int GetMax() const { return max_; }
+  void SetMax(int v) { SetParams(position_, min_, v); }
+  int GetPosition() const { return position_; }
+  void SetPosition(int v) { SetParams(v, min_, max_); }
+  int GetPageSize() const { return pageSize_; }
+  void SetPageSize(int v);
+  int GetSmallChange() const { return smallChange_; }
+  void SetSmallChange(int v) { smallChange_ = v; }
+  int GetLargeChange() const { return largeChange_; }
+  void SetLargeChange(int v) { largeChange_ = v; }
+  Property<&TScrollBar::GetKind, &TScrollBar::SetKind> Kind{this};
+  Property<&TScrollBar::GetMin, &TScrollBar::SetMin> Min{this};
+  Property<&TScrollBar::GetMax, &TScrollBar::SetMax> Max{this};
+  Property<&TScrollBar::GetPosition, &TScrollBar::SetPosition> Position{this};
+  Property<&TScrollBar::GetPageSize, &TScrollBar::SetPageSize> PageSize{this};
+  Property<&TScrollBar::GetSmallChange, &TScrollBar::SetSmallChange> SmallChange{this};
+  Property<&TScrollBar::GetLargeChange, &TScrollBar::SetLargeChange> LargeChange{this};
+  // Position kept within Min..Max (a maximum below the minimum is raised to it).
+  void SetParams(int position, int min, int max);
+  TNotifyEvent OnChange;
+  TScrollEvent OnScroll;
+
+ protected:
+  void CreateParams(TCreateParams& params) override;
+  void InitHandle() override;
+  bool ScrollNotify(UINT msg, WPARAM wp) override;
+  virtual void Change();
+  virtual void Scroll(TScrollCode code, int& pos);
+  void PushScrollInfo(UINT mask);
+  // Takes values the window already holds: nothing is sent, no event runs.
+  void AssignParams(int position, int min, int max, int pageSize);
+
+ private:
+  TScrollBarKind kind_ = sbHorizontal;
+  int min_ = 0, max_ = 100, position_ = 0, pageSize_ = 0;
+  int smallChange_ = 1, largeChange_ = 1;
+};
+
 }  // namespace vcl
