@@ -70,6 +70,7 @@ struct PlayerEngine::Worker {
   int stride = 0, planeRows = 0, width = 0, height = 0, offsetX = 0, offsetY = 0;
   double aspect = 0.0;
   int64_t frameUs = 40000;
+  int64_t videoStart = 0;  // time stamp of the first frame, taken as 0
   bool frameReady = false;
   int64_t framePts = 0;
   std::vector<uint8_t> back;  // converted frame waiting for its time
@@ -91,13 +92,14 @@ struct PlayerEngine::Worker {
 
   // Seeking: frames and audio ending before this are decoded and skipped.
   bool seeking = false;
-  int64_t seekTo = 0;
+  int64_t seekTo = 0, videoSeekTo = 0;
 
   int32_t Open(const std::wstring& path);
   void Release();
   bool ConfigureVideo();
   bool ConfigureAudio();
   void ReadVideoFormat();
+  void FindVideoStart();
   void Run();
   void DoSeek(int64_t target);
   bool ReadVideo(int64_t clock, bool running);
@@ -126,6 +128,8 @@ int32_t PlayerEngine::Worker::Open(const std::wstring& path) {
   hasVideo = ConfigureVideo();
   hasAudio = ConfigureAudio();
   if (!hasVideo && !hasAudio) return PLAYER_E_OPEN;
+
+  if (hasVideo) FindVideoStart();
 
   PROPVARIANT var;
   PropVariantInit(&var);
@@ -232,6 +236,26 @@ void PlayerEngine::Worker::ReadVideoFormat() {
   SafeRelease(type);
 }
 
+// Some demultiplexers leave the first frame's time at the decoder's delay
+// (B-frames) instead of 0; the picture would then lag the clock by that
+// much. A file whose video cannot be decoded plays as audio only.
+void PlayerEngine::Worker::FindVideoStart() {
+  DWORD actual = 0, flags = 0;
+  LONGLONG stamp = 0;
+  IMFSample* sample = nullptr;
+  const HRESULT hr = reader->ReadSample(kVideo, 0, &actual, &flags, &stamp, &sample);
+  if (FAILED(hr) || (flags & (MF_SOURCE_READERF_ERROR | MF_SOURCE_READERF_ENDOFSTREAM)) || !sample) {
+    if (FAILED(hr) || (flags & MF_SOURCE_READERF_ERROR)) {
+      reader->SetStreamSelection(kVideo, FALSE);
+      hasVideo = false;
+    }
+  } else if (stamp > 0 && stamp / 10 < 1000000) {
+    videoStart = stamp / 10;
+  }
+  if (flags & MF_SOURCE_READERF_CURRENTMEDIATYPECHANGED) ReadVideoFormat();
+  SafeRelease(sample);
+}
+
 bool PlayerEngine::Worker::ConfigureAudio() {
   if (FAILED(reader->SetStreamSelection(kAudio, TRUE))) return false;
   IMFMediaType* type = nullptr;
@@ -325,10 +349,18 @@ void PlayerEngine::Worker::ServiceAudio(bool running) {
 
 void PlayerEngine::Worker::DoSeek(int64_t target) {
   ResetDevice();
+  int64_t end = 0;
+  {
+    std::lock_guard<std::mutex> lock(engine.mutex_);
+    end = engine.duration_;
+  }
+  // At the very end the last frame is the picture to show; the reader itself
+  // finds nothing to read when sent to the end exactly.
+  videoSeekTo = hasVideo && end > 0 ? std::min(target, std::max<int64_t>(0, end - frameUs)) : target;
   PROPVARIANT var;
   PropVariantInit(&var);
   var.vt = VT_I8;
-  var.hVal.QuadPart = target * 10;
+  var.hVal.QuadPart = videoSeekTo * 10;
   reader->SetCurrentPosition(GUID_NULL, var);
   PropVariantClear(&var);
   frameReady = false;
@@ -354,11 +386,11 @@ bool PlayerEngine::Worker::ReadVideo(int64_t clock, bool running) {
   if (!sample) return false;
 
   LONGLONG duration = 0;
-  const int64_t pts = stamp / 10;
+  const int64_t pts = stamp / 10 - videoStart;
   const int64_t dur = SUCCEEDED(sample->GetSampleDuration(&duration)) && duration > 0 ? duration / 10 : frameUs;
   bool keep = true;
   if (seeking) {
-    keep = pts + dur > seekTo;
+    keep = pts + dur > videoSeekTo;
   } else if (running && clock > pts + dur && NowUs() - lastPresentUs < kNeverStarveUs) {
     // Too late to be worth drawing: skip the conversion as well.
     keep = false;
@@ -513,7 +545,9 @@ void PlayerEngine::Worker::Run() {
       ReadVideo(clock, running);
       busy = true;
     }
-    if (frameReady && (seeking || (running && clock + 2000 >= framePts))) {
+    // The clock stops at the duration: a frame stamped beyond it is due then.
+    const int64_t due = end > 0 ? std::min(framePts, end) : framePts;
+    if (frameReady && (seeking || (running && clock + 2000 >= due))) {
       Present();
       seeking = false;
       busy = true;
@@ -522,7 +556,8 @@ void PlayerEngine::Worker::Run() {
     // Audio: up to the lead ahead of the clock with a device; in step with
     // the clock without one.
     const bool wantAudio = seeking ? audioQueuedEnd <= seekTo + kAudioLeadUs
-                                   : (wave ? audioQueuedEnd <= clock + kAudioLeadUs : running && audioQueuedEnd <= clock);
+                                   : (wave ? audioQueuedEnd <= clock + kAudioLeadUs
+                                           : running && (audioQueuedEnd <= clock || (end > 0 && clock >= end)));
     if (hasAudio && !audioEos && wantAudio) {
       ReadAudio();
       busy = true;
