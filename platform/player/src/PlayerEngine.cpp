@@ -48,6 +48,11 @@ bool Utf8ToWide(const char* text, size_t length, std::wstring& out) {
 
 }  // namespace
 
+int64_t FollowAudioClock(int64_t clock, int64_t audio, int64_t elapsedUs) {
+  const int64_t step = std::max<int64_t>(elapsedUs, 0) / 10;
+  return clock + std::clamp<int64_t>(audio - clock, -step, step);
+}
+
 int64_t NowUs() {
   return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
       .count();
@@ -89,6 +94,7 @@ struct PlayerEngine::Worker {
   int64_t audioQueuedEnd = 0;    // end time of the audio handed on
   int64_t audioBasePts = -1;     // time of the first sample since the last reset
   DWORD lastSamples = 0;
+  int64_t lastFollowUs = 0;
 
   // Seeking: frames and audio ending before this are decoded and skipped.
   bool seeking = false;
@@ -323,6 +329,7 @@ void PlayerEngine::Worker::ResetDevice() {
   waveRunning = false;
   audioBasePts = -1;
   lastSamples = 0;
+  lastFollowUs = 0;
 }
 
 // Hands finished buffers back and, while the device plays, lets its position
@@ -340,11 +347,15 @@ void PlayerEngine::Worker::ServiceAudio(bool running) {
   if (mt.u.sample == lastSamples) return;  // not moving: the system clock carries on
   lastSamples = mt.u.sample;
   const int64_t pos = audioBasePts + static_cast<int64_t>(mt.u.sample) * 1000000 / format.nSamplesPerSec;
+  const int64_t now = NowUs();
   std::lock_guard<std::mutex> lock(engine.mutex_);
   if (engine.running_) {
-    engine.anchorPos_ = std::min(pos, engine.duration_ > 0 ? engine.duration_ : pos);
-    engine.anchorTick_ = NowUs();
+    const int64_t clock = engine.PositionLocked();
+    const int64_t followed = FollowAudioClock(clock, pos, lastFollowUs > 0 ? now - lastFollowUs : 0);
+    engine.anchorPos_ = engine.duration_ > 0 ? std::min(followed, engine.duration_) : followed;
+    engine.anchorTick_ = now;
   }
+  lastFollowUs = now;
 }
 
 void PlayerEngine::Worker::DoSeek(int64_t target) {

@@ -93,4 +93,10 @@ class PlayerEngine {
 // Microseconds of a monotonic system clock.
 int64_t NowUs();
 
+// The clock moved towards the sound device's position `audio`, by at most a
+// tenth of the time elapsed since the last step: playback follows the device
+// (its start-up delay, its drift, a stall) without ever running more than
+// 10% fast or slow, whatever a device reports.
+int64_t FollowAudioClock(int64_t clock, int64_t audio, int64_t elapsedUs);
+
 }  // namespace player
