@@ -332,6 +332,33 @@ TEST_F(PlayerTest, ClosingWhilePlayingStopsDrawingAndTheDestroyedHostIsSafe) {
   EXPECT_EQ(Lib().Close(p), PLAYER_OK);
 }
 
+// The video window makes a new object for every preview and closes it at
+// any moment: right after opening (while the first seek is still under
+// way), while playing, right after a seek.
+TEST_F(PlayerTest, ObjectsOpenedAndClosedInQuickSuccessionStayStable) {
+  const char* files[] = {"clip.mp4", "audio.m4a", "clip.mp4", "audio.m4a"};
+  for (int round = 0; round < 12; ++round) {
+    SCOPED_TRACE(round);
+    void* p = Lib().Create2(host_->Panel(), nullptr, 0, nullptr, 0);
+    ASSERT_NE(p, nullptr);
+    const char* file = files[round % 4];
+    const int32_t opened = Lib().OpenFile(p, Fixture(file).c_str());
+    EXPECT_EQ(opened, PLAYER_OK);
+    if (opened == PLAYER_OK && round % 3 != 0) {
+      EXPECT_EQ(Lib().Play(p), PLAYER_OK);
+      PumpFor(static_cast<DWORD>(20 * (round % 5)));
+      if (round % 2) {
+        EXPECT_EQ(Lib().Seek(p, 700000), PLAYER_OK);
+      }
+    }
+    EXPECT_EQ(Lib().Stop(p), opened == PLAYER_OK ? PLAYER_OK : PLAYER_E_NOT_OPEN);
+    EXPECT_EQ(Lib().Close(p), PLAYER_OK);
+  }
+  OpenClip();
+  ASSERT_EQ(Lib().Seek(player_, 400000), PLAYER_OK);
+  EXPECT_TRUE(WaitForFrame(10));
+}
+
 TEST_F(PlayerTest, SettingsAndTheOperationsNotOfferedGiveTheirCodes) {
   OpenClip();
   struct VolumeCase {
