@@ -70,6 +70,7 @@ void TfrmPlayer::InitializeLayout() {
     d.button->Name = d.name;
     d.button->SetBounds(0, 0, d.width, d.height);
     d.button->Cursor = vcl::crHandPoint;
+    d.button->EnableAnimation = false;
     d.button->Visible = d.visible;
     d.button->Enabled = d.enabled;
     SetButtonSkin(d.button, d.skin);

@@ -11,10 +11,10 @@
 #include "ExtCtrls.h"
 #include "Forms.h"
 #include "StdCtrls.h"
-#include "TwImageButton.h"
+#include "TwVclImageButton.h"
 
 // The picture button of the title bar.
-using TFrameButton = TTwImageButton;
+using TFrameButton = TTwVclImageButton;
 
 // The size-and-move answer of the frame's edges for a point in window
 // coordinates of a window W x H; 0 (HTNOWHERE) lets the default handling decide.

@@ -53,6 +53,7 @@ void TPreviewFrameForm::InitializeFrameLayout() {
     d.button->Name = d.name;
     d.button->SetBounds(0, 0, 28, 26);
     d.button->Cursor = vcl::crHandPoint;
+    d.button->EnableAnimation = false;
     d.button->Visible = d.visible;
     SetButtonSkin(d.button, d.skin);
     d.button->Parent = this;

@@ -17,7 +17,10 @@ void TfrmVolume::FormCreate(vcl::TObject*) {
   btnVolumeSlip->Top = imgVolumeBK->Top.Get() + imgVolumeBK->Height - btnVolumeSlip->Height;
   DoubleBuffered = true;
   SetRoundWindowRegion(this, 4);
+  // While the program starts nothing may run the message loop: only the label follows.
+  m_btnDown = true;
   tbVolume->Position = 50;
+  m_btnDown = false;
 }
 
 void TfrmVolume::FormShow(vcl::TObject*) {

@@ -40,6 +40,7 @@ void TfrmVolume::InitializeLayout() {
   btnVolumeSlip->Name = L"btnVolumeSlip";
   btnVolumeSlip->SetBounds(4, 83, 9, 9);
   btnVolumeSlip->Cursor = vcl::crHandPoint;
+  btnVolumeSlip->EnableAnimation = false;
   {
     vcl::TPicture knob;
     if (LoadSkinPicture(L"VOLUME_KNOB", &knob)) btnVolumeSlip->PicNormal = &knob;
