@@ -197,6 +197,16 @@ TEST_F(PlayerWindow, FullScreenPlaysOverTheWholeMonitorAndComesBack) {
   EXPECT_TRUE(player->pnPlayBar->Visible);
   player->pnPlayerMouseMove(player->pnPlayer, {}, 10, 10);
   EXPECT_FALSE(player->plButtom->Visible);
+  // A still cursor disappears; moving it brings it back.
+  SetCursorPos(300, 300);
+  player->pnPlayerMouseMove(player->pnPlayer, {}, 300, 300);
+  EXPECT_TRUE(player->HidePlayerMouse->Enabled);
+  player->HidePlayerMouseTimer(player->HidePlayerMouse);
+  EXPECT_EQ(player->pnPlayer->Cursor.Get(), vcl::crNone);
+  EXPECT_FALSE(player->HidePlayerMouse->Enabled);
+  SetCursorPos(320, 310);
+  player->pnPlayerMouseMove(player->pnPlayer, {}, 320, 310);
+  EXPECT_EQ(player->pnPlayer->Cursor.Get(), vcl::crArrow);
   ASSERT_TRUE(PumpUntil([&] { return ShowsRedAndBlue(); }, 5000));
   vcl::SaveWindowImage(player->Handle, kShots + L"\\player-fullscreen.png");
   player->BtnFullScreen1Click(player->BtnFullScreen_Restore1);
@@ -292,7 +302,7 @@ TEST_F(PlayerWindow, SeekBarWithoutTravelKeepsTheKnobOnTheTrack) {
 
 TEST_F(PlayerWindow, DraggingTheKnobSeeksOnReleaseAndStopsAtTheEnds) {
   ASSERT_TRUE(ShowAndPlay(Fixture(L"clip.mp4")));
-  player->btnPauseClick(player->btnPause);
+  ASSERT_TRUE(PumpUntil([&] { return ShowsRedAndBlue(); }, 5000));
   const int lowest = player->ImgPlayButtom->Left.Get() - player->m_nFrameMargin;
   const int travel = player->SeekTravel();
   g_seeks.clear();
