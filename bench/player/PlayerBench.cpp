@@ -43,7 +43,8 @@ int wmain(int argc, wchar_t** argv) {
     return 2;
   }
   playertest::HostWindow host(1280, 720);
-  player::PlayerEngine engine(player::VideoSurface::Attach(host.Panel()));
+  auto owner = std::make_shared<player::PlayerEngine>(player::VideoSurface::Attach(host.Panel()));
+  player::PlayerEngine& engine = *owner;
 
   double openMs = 0;
   const int32_t opened = Timed(openMs, [&] { return engine.Open(Utf8(argv[1]).c_str()); });

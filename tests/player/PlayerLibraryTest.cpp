@@ -223,6 +223,42 @@ TEST_F(PlayerTest, AudioOnlyFilePlaysOnTheSystemClockToItsEnd) {
   EXPECT_EQ(Lib().GetPlayTime(player_), Lib().GetDuration(player_));
 }
 
+// A parent composing its children off screen asks the panel for its picture
+// in a DC of its own.
+TEST_F(PlayerTest, ThePictureCanBePrintedIntoAnotherDc) {
+  OpenClip();
+  ASSERT_EQ(Lib().Seek(player_, 800000), PLAYER_OK);
+  ASSERT_TRUE(WaitForFrame(20));
+  for (const UINT message : {static_cast<UINT>(WM_PRINTCLIENT), static_cast<UINT>(WM_PAINT)}) {
+    SCOPED_TRACE(message);
+    BITMAPINFO bmi{};
+    bmi.bmiHeader.biSize = sizeof(bmi.bmiHeader);
+    bmi.bmiHeader.biWidth = kPanelW;
+    bmi.bmiHeader.biHeight = -kPanelH;
+    bmi.bmiHeader.biPlanes = 1;
+    bmi.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HDC mem = CreateCompatibleDC(nullptr);
+    HBITMAP bmp = CreateDIBSection(mem, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(mem, bmp);
+    PatBlt(mem, 0, 0, kPanelW, kPanelH, WHITENESS);
+    SendMessageW(host_->Panel(), message, reinterpret_cast<WPARAM>(mem), PRF_CLIENT);
+    GdiFlush();
+    const auto* px = static_cast<const uint32_t*>(bits);
+    auto at = [&](int x, int y) {
+      const uint32_t p = px[y * kPanelW + x];
+      return Rgb{static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF), static_cast<int>(p & 0xFF)};
+    };
+    EXPECT_TRUE(Near(at(kPicLeft + 80, 60), 255, 0, 0, 40)) << "red";
+    EXPECT_TRUE(Near(at(kPicLeft + 80, 180), 0, 0, 255, 40)) << "blue";
+    EXPECT_TRUE(Near(at(40, 120), 0, 0, 0, 4)) << "bar";
+    EXPECT_EQ(FrameFromGrey(at(kPicLeft + 240, 60)), 20);
+    SelectObject(mem, old);
+    DeleteObject(bmp);
+    DeleteDC(mem);
+  }
+}
+
 TEST_F(PlayerTest, ResizeFitsThePictureToTheNewPanel) {
   OpenClip();
   ASSERT_EQ(Lib().Seek(player_, 400000), PLAYER_OK);
@@ -330,6 +366,33 @@ TEST_F(PlayerTest, ClosingWhilePlayingStopsDrawingAndTheDestroyedHostIsSafe) {
   PumpFor(200);
   EXPECT_EQ(Lib().GetStatus(p), PLAYER_STATUS_PLAYING);
   EXPECT_EQ(Lib().Close(p), PLAYER_OK);
+}
+
+// The video window makes a new object for every preview and closes it at
+// any moment: right after opening (while the first seek is still under
+// way), while playing, right after a seek.
+TEST_F(PlayerTest, ObjectsOpenedAndClosedInQuickSuccessionStayStable) {
+  const char* files[] = {"clip.mp4", "audio.m4a", "clip.mp4", "audio.m4a"};
+  for (int round = 0; round < 12; ++round) {
+    SCOPED_TRACE(round);
+    void* p = Lib().Create2(host_->Panel(), nullptr, 0, nullptr, 0);
+    ASSERT_NE(p, nullptr);
+    const char* file = files[round % 4];
+    const int32_t opened = Lib().OpenFile(p, Fixture(file).c_str());
+    EXPECT_EQ(opened, PLAYER_OK);
+    if (opened == PLAYER_OK && round % 3 != 0) {
+      EXPECT_EQ(Lib().Play(p), PLAYER_OK);
+      PumpFor(static_cast<DWORD>(20 * (round % 5)));
+      if (round % 2) {
+        EXPECT_EQ(Lib().Seek(p, 700000), PLAYER_OK);
+      }
+    }
+    EXPECT_EQ(Lib().Stop(p), opened == PLAYER_OK ? PLAYER_OK : PLAYER_E_NOT_OPEN);
+    EXPECT_EQ(Lib().Close(p), PLAYER_OK);
+  }
+  OpenClip();
+  ASSERT_EQ(Lib().Seek(player_, 400000), PLAYER_OK);
+  EXPECT_TRUE(WaitForFrame(10));
 }
 
 TEST_F(PlayerTest, SettingsAndTheOperationsNotOfferedGiveTheirCodes) {

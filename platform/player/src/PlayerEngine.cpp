@@ -66,7 +66,7 @@ struct PlayerEngine::Worker {
 
   PlayerEngine& engine;
   IMFSourceReader* reader = nullptr;
-  bool comReady = false, mfReady = false;
+  bool comReady = false;
 
   // Video stream.
   bool hasVideo = false, videoEos = false;
@@ -78,6 +78,7 @@ struct PlayerEngine::Worker {
   int64_t videoStart = 0;  // time stamp of the first frame, taken as 0
   bool frameReady = false;
   int64_t framePts = 0;
+  int frameWidth = 0, frameHeight = 0;  // of the converted frame
   std::vector<uint8_t> back;  // converted frame waiting for its time
   int64_t lastPresentUs = 0;
 
@@ -98,6 +99,7 @@ struct PlayerEngine::Worker {
 
   // Seeking: frames and audio ending before this are decoded and skipped.
   bool seeking = false;
+  bool seekUnsettled = false;  // no read since the last seek
   int64_t seekTo = 0, videoSeekTo = 0;
 
   int32_t Open(const std::wstring& path);
@@ -118,8 +120,11 @@ struct PlayerEngine::Worker {
 
 int32_t PlayerEngine::Worker::Open(const std::wstring& path) {
   comReady = SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED));
-  mfReady = SUCCEEDED(MFStartup(MF_VERSION, MFSTARTUP_FULL));
-  if (!mfReady) return PLAYER_E_SYSTEM;
+  // Started once for the process and never shut down: a source reader that
+  // is released still finishes work on the platform's queues, and stopping
+  // them under it (then starting again for the next file) crashes.
+  static const bool mfStarted = SUCCEEDED(MFStartup(MF_VERSION, MFSTARTUP_FULL));
+  if (!mfStarted) return PLAYER_E_SYSTEM;
 
   IMFAttributes* attributes = nullptr;
   if (SUCCEEDED(MFCreateAttributes(&attributes, 1))) {
@@ -303,9 +308,16 @@ void PlayerEngine::Worker::Release() {
     waveOutClose(wave);
     wave = nullptr;
   }
+  if (reader && seekUnsettled) {
+    // Wine's media source crashes when shut down while it still carries out
+    // a seek; a read returns only once the seek is done.
+    DWORD actual = 0, flags = 0;
+    LONGLONG stamp = 0;
+    IMFSample* sample = nullptr;
+    reader->ReadSample(hasVideo ? kVideo : kAudio, 0, &actual, &flags, &stamp, &sample);
+    SafeRelease(sample);
+  }
   SafeRelease(reader);
-  if (mfReady) MFShutdown();
-  mfReady = false;
   if (comReady) CoUninitialize();
   comReady = false;
 }
@@ -373,6 +385,7 @@ void PlayerEngine::Worker::DoSeek(int64_t target) {
   var.vt = VT_I8;
   var.hVal.QuadPart = videoSeekTo * 10;
   reader->SetCurrentPosition(GUID_NULL, var);
+  seekUnsettled = true;
   PropVariantClear(&var);
   frameReady = false;
   videoEos = !hasVideo;
@@ -388,6 +401,7 @@ bool PlayerEngine::Worker::ReadVideo(int64_t clock, bool running) {
   LONGLONG stamp = 0;
   IMFSample* sample = nullptr;
   const HRESULT hr = reader->ReadSample(kVideo, 0, &actual, &flags, &stamp, &sample);
+  seekUnsettled = false;
   if (FAILED(hr) || (flags & (MF_SOURCE_READERF_ERROR | MF_SOURCE_READERF_ENDOFSTREAM))) {
     SafeRelease(sample);
     videoEos = true;
@@ -444,6 +458,8 @@ bool PlayerEngine::Worker::ReadVideo(int64_t clock, bool running) {
           }
         }
         framePts = pts;
+        frameWidth = width;
+        frameHeight = height;
         buffer->Unlock();
       }
       SafeRelease(buffer);
@@ -460,6 +476,7 @@ bool PlayerEngine::Worker::ReadAudio() {
   LONGLONG stamp = 0;
   IMFSample* sample = nullptr;
   const HRESULT hr = reader->ReadSample(kAudio, 0, &actual, &flags, &stamp, &sample);
+  seekUnsettled = false;
   if (FAILED(hr) || (flags & (MF_SOURCE_READERF_ERROR | MF_SOURCE_READERF_ENDOFSTREAM))) {
     SafeRelease(sample);
     audioEos = true;
@@ -517,7 +534,7 @@ void PlayerEngine::Worker::Present() {
     std::lock_guard<std::mutex> lock(engine.mutex_);
     if (engine.aspectOverride_ > 0.0) shape = engine.aspectOverride_;
   }
-  if (engine.surface_) engine.surface_->Present(back, width, height, shape);
+  if (engine.surface_) engine.surface_->Present(back, frameWidth, frameHeight, shape);
   frameReady = false;
   lastPresentUs = NowUs();
   engine.presented_++;
@@ -616,14 +633,25 @@ void PlayerEngine::Shutdown() {
     running_ = false;
   }
   wake_.notify_all();
-  if (thread_.joinable()) thread_.join();
+  bool leave = false;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    leave = abandoned_;
+  }
+  if (thread_.joinable()) {
+    if (leave || thread_.get_id() == std::this_thread::get_id()) {
+      thread_.detach();  // it holds its own reference and ends by itself
+    } else {
+      thread_.join();
+    }
+  }
   if (surface_) {
     surface_->Detach();
     surface_.reset();
   }
 }
 
-int32_t PlayerEngine::Open(const char* utf8Path) {
+int32_t PlayerEngine::Open(const char* utf8Path, DWORD openTimeoutMs) {
   if (!utf8Path) return PLAYER_E_ARGUMENT;
   // A path longer than the limit is refused whole: cutting it could name
   // another file.
@@ -639,18 +667,35 @@ int32_t PlayerEngine::Open(const char* utf8Path) {
   openState_ = OpenState::Opening;
   lock.unlock();
   try {
-    thread_ = std::thread([this, path] {
-      auto worker = std::make_unique<Worker>(*this);
-      const int32_t result = worker->Open(path);
-      {
+    std::shared_ptr<PlayerEngine> self = shared_from_this();
+    thread_ = std::thread([this, self, path] {
+      try {
+        auto worker = std::make_unique<Worker>(*this);
+        const int32_t result = worker->Open(path);
+        {
+          std::lock_guard<std::mutex> guard(mutex_);
+          if (abandoned_) return;
+          openResult_ = result;
+          openState_ = result == PLAYER_OK ? OpenState::Open : OpenState::Failed;
+        }
+        opened_.notify_all();
+        if (result != PLAYER_OK) return;
+        worker->DoSeek(0);
+        worker->Run();
+      } catch (...) {
+        // Out of memory or the like: the playback ends, the caller goes on.
         std::lock_guard<std::mutex> guard(mutex_);
-        openResult_ = result;
-        openState_ = result == PLAYER_OK ? OpenState::Open : OpenState::Failed;
+        if (openState_ == OpenState::Opening) {
+          openState_ = OpenState::Failed;
+          openResult_ = PLAYER_E_SYSTEM;
+        } else {
+          FreezeClockLocked();
+          status_ = PLAYER_STATUS_ENDED;
+          wantPlay_ = false;
+          openState_ = OpenState::Failed;  // later calls fail instead of waiting on no thread
+        }
       }
       opened_.notify_all();
-      if (result != PLAYER_OK) return;
-      worker->DoSeek(0);
-      worker->Run();
     });
   } catch (...) {
     lock.lock();
@@ -658,7 +703,14 @@ int32_t PlayerEngine::Open(const char* utf8Path) {
     return PLAYER_E_SYSTEM;
   }
   lock.lock();
-  opened_.wait(lock, [this] { return openState_ != OpenState::Opening; });
+  if (!opened_.wait_for(lock, std::chrono::milliseconds(openTimeoutMs),
+                        [this] { return openState_ != OpenState::Opening; })) {
+    // The system's decoder hangs on some damaged files: give up on the file
+    // rather than on the caller's thread.
+    abandoned_ = true;
+    openState_ = OpenState::Failed;
+    openResult_ = PLAYER_E_OPEN;
+  }
   return openResult_;
 }
 

@@ -28,14 +28,17 @@ struct PlaybackStats {
   bool audioDevice = false;  // the clock follows a sound device
 };
 
-class PlayerEngine {
+// Always owned by a shared_ptr: the playback thread shares the object, so a
+// thread stuck in the system's decoder can be left behind safely.
+class PlayerEngine : public std::enable_shared_from_this<PlayerEngine> {
  public:
   explicit PlayerEngine(std::shared_ptr<VideoSurface> surface);
   ~PlayerEngine();
   PlayerEngine(const PlayerEngine&) = delete;
   PlayerEngine& operator=(const PlayerEngine&) = delete;
 
-  int32_t Open(const char* utf8Path);
+  // Waits for the file to open, at most openTimeoutMs.
+  int32_t Open(const char* utf8Path, DWORD openTimeoutMs = 10000);
   int32_t Play();
   int32_t Pause();
   int32_t Stop();
@@ -70,6 +73,7 @@ class PlayerEngine {
   enum class OpenState { None, Opening, Open, Failed } openState_ = OpenState::None;
   int32_t openResult_ = PLAYER_OK;
   bool quit_ = false;
+  bool abandoned_ = false;  // opening took too long: the thread is left to finish alone
   int32_t status_ = PLAYER_STATUS_IDLE;
   bool wantPlay_ = false;
   bool endedAtEnd_ = false;

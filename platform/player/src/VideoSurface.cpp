@@ -135,7 +135,19 @@ LRESULT CALLBACK VideoSurface::SubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPAR
     case WM_ERASEBKGND:
       if (self->HasPicture()) return 1;
       break;
+    case WM_PRINTCLIENT:
+      if (self->HasPicture() && wp) {
+        std::lock_guard<std::mutex> lock(self->mutex_);
+        self->DrawLocked(reinterpret_cast<HDC>(wp));
+        return 0;
+      }
+      break;
     case WM_PAINT:
+      if (self->HasPicture() && wp) {  // the picture wanted in someone else's DC
+        std::lock_guard<std::mutex> lock(self->mutex_);
+        self->DrawLocked(reinterpret_cast<HDC>(wp));
+        return 0;
+      }
       if (self->HasPicture()) {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(hwnd, &ps);
