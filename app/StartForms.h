@@ -7,6 +7,8 @@
 
 #include "AddFileForm.h"
 #include "Forms.h"
+#include "PlayerForm.h"
+#include "VolumeForm.h"
 
 class TfrmImageViewer : public vcl::TForm {
  public:
@@ -14,20 +16,7 @@ class TfrmImageViewer : public vcl::TForm {
   std::wstring m_strPlayFile;  // the picture to show, set by the file list
 };
 
-class TfrmPlayer : public vcl::TForm {
- public:
-  explicit TfrmPlayer(vcl::TComponent* AOwner);
-  std::wstring m_strPlayFile;  // the video or audio to play, set by the file list
-};
-
-class TfrmVolume : public vcl::TForm {
- public:
-  explicit TfrmVolume(vcl::TComponent* AOwner);
-};
-
 extern TfrmImageViewer* frmImageViewer;
-extern TfrmPlayer* frmPlayer;
-extern TfrmVolume* frmVolume;
 
 // Creates the application's five windows in their order; the first one,
 // the main window, becomes the application's main form.

@@ -5,11 +5,12 @@ function(sf_warnings target)
   target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${SF_WARNINGS}>)
 endfunction()
 
-# sf_add_test(name SOURCES ... LIBS ...): a GoogleTest executable run under Wine.
+# sf_add_test(name SOURCES ... LIBS ... [PROPERTIES ...]): a GoogleTest executable
+# run under Wine; PROPERTIES are added to every test found in it.
 # Test executables are kept out of the program folder; they find it through
 # the SF_DIST_DIR compile definition (a Windows path under Wine's Z: drive).
 function(sf_add_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   sf_warnings(${name})
@@ -19,7 +20,7 @@ function(sf_add_test name)
     SF_SOURCE_DIR="Z:${CMAKE_SOURCE_DIR}"
     SF_TEST_TMP="Z:${CMAKE_BINARY_DIR}/testtmp")
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-    PROPERTIES TIMEOUT 600)
+    PROPERTIES TIMEOUT 600 ${T_PROPERTIES})
 endfunction()
 
 # sf_def_exports(target DEF): exports of a DLL from a .def file that names

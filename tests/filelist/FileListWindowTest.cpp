@@ -251,10 +251,6 @@ TEST(FileListWindow, DoubleClickOpensPreviewsAndTheViewer) {
 
   ModalScript::Begin();
   Select(1);
-  frmMain->lvFilesDblClick(frmMain->lvFiles);  // the preview window is not built yet
-  EXPECT_TRUE(ModalScript::Asked().empty());
-  auto* content = new vcl::TLabel(frmPlayer);
-  content->Parent = frmPlayer;
   frmMain->lvFilesDblClick(frmMain->lvFiles);
   ASSERT_EQ(ModalScript::Asked().size(), 1u);
   EXPECT_EQ(ModalScript::Asked()[0].caption, L"frmPlayer");

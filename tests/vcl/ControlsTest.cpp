@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ComCtrls.h"
 #include "ExtCtrls.h"
 #include "Forms.h"
 #include "Helpers.h"
@@ -363,6 +364,39 @@ TEST_F(ControlsTest, HintShowsAfterThePauseAndHidesAfterTheHidePause) {
   EXPECT_EQ(Application->CurrentHint(), L"");
   Application->HintPause = 500;
   Application->HintHidePause = 2500;
+}
+
+TEST_F(ControlsTest, TrackBarKeepsItsPositionInRangeAndReportsChanges) {
+  auto* bar = new TTrackBar(form);
+  bar->Max = 100;
+  std::vector<int> changes;
+  bar->OnChange = [&](TObject*) { changes.push_back(bar->Position); };
+  struct Step {
+    int set, position;
+  } steps[] = {{50, 50}, {50, 50}, {150, 100}, {-5, 0}, {30, 30}};
+  for (const Step& s : steps) {
+    bar->Position = s.set;
+    EXPECT_EQ(bar->Position.Get(), s.position) << s.set;
+  }
+  EXPECT_EQ(changes, (std::vector<int>{50, 100, 0, 30})) << "once per change, also from code";
+  bar->Parent = form;  // the window shows the stored position
+  form->Show();
+  EXPECT_EQ(SendMessageW(bar->Handle, TBM_GETPOS, 0, 0), 30);
+  EXPECT_EQ(SendMessageW(bar->Handle, TBM_GETRANGEMAX, 0, 0), 100);
+  bar->Max = 20;
+  EXPECT_EQ(bar->Position.Get(), 20);
+}
+
+TEST_F(ControlsTest, AlphaBlendedFormIsLayeredWithItsOpacity) {
+  form->AlphaBlend = true;
+  form->AlphaBlendValue = 200;
+  form->Show();
+  EXPECT_TRUE(GetWindowLongPtrW(form->Handle, GWL_EXSTYLE) & WS_EX_LAYERED);
+  BYTE alpha = 0;
+  DWORD flags = 0;
+  ASSERT_TRUE(GetLayeredWindowAttributes(form->Handle, nullptr, &alpha, &flags));
+  EXPECT_EQ(alpha, 200);
+  EXPECT_TRUE(flags & LWA_ALPHA);
 }
 
 }  // namespace
