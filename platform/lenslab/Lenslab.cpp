@@ -26,14 +26,47 @@ namespace gp = Gdiplus::DllExports;
 
 using pixmill::Pixels;
 
+// Pixels left uninitialised until they are written: a zoom result is
+// written whole, and a large one would otherwise be filled twice.
+struct Buffer {
+  int width = 0, height = 0;
+  std::unique_ptr<uint8_t[]> data;
+  void Reset() { *this = Buffer{}; }
+};
+
 struct Picture {
   Pixels upright;       // decoded, EXIF orientation applied
   int angle = 0;        // clockwise turn asked by Lenslab_Rotate
   double lastFactor = 0.0;  // 0 until the first zoom
-  Pixels zoomed;
+  // The last zoom: its own pixels, or the upright picture itself at real
+  // size and no turn (no copy of a large picture for every real-size view).
+  Buffer zoomed;
+  const uint8_t* view = nullptr;
+  int viewWidth = 0, viewHeight = 0, viewAngle = 0;
   Pixels thumbUpright;  // made on first use
-  Pixels thumb;         // thumbUpright at the angle last asked
+  Buffer thumb;         // thumbUpright at the angle last asked
+  void DropView() {
+    zoomed.Reset();
+    view = nullptr;
+    viewWidth = viewHeight = 0;
+  }
 };
+
+Buffer NewBuffer(int width, int height) {
+  Buffer b;
+  b.width = width;
+  b.height = height;
+  b.data.reset(new uint8_t[static_cast<size_t>(width) * height * 4]);
+  return b;
+}
+
+// `src` turned clockwise by `angle` into a buffer of its own.
+Buffer Turned(const uint8_t* src, int width, int height, int angle) {
+  const bool swap = angle % 180 != 0;
+  Buffer out = NewBuffer(swap ? height : width, swap ? width : height);
+  lenslab::TurnQuarters(src, width, height, angle, out.data.get());
+  return out;
+}
 
 // Width x height x 4 in 64 bits, against the buffer cap.
 bool FitsBuffer(uint64_t width, uint64_t height) {
@@ -108,16 +141,6 @@ int ExifOrientationOf(const uint8_t* data, size_t size) {
   return jpeg != 0 ? jpeg : pixmill::TiffOrientation(data, size);
 }
 
-// The orientation code that turns a picture `angle` degrees clockwise.
-int OrientationForAngle(int angle) {
-  switch (angle) {
-    case 90: return 6;
-    case 180: return 3;
-    case 270: return 8;
-    default: return 1;
-  }
-}
-
 bool NormaliseAngle(int32_t angle, int& out) {
   if (angle % 90 != 0) return false;
   out = ((angle % 360) + 360) % 360;
@@ -127,18 +150,31 @@ bool NormaliseAngle(int32_t angle, int& out) {
 int32_t ZoomInto(Picture& picture, double factor) {
   if (!std::isfinite(factor) || factor <= 0.0) return kLenslabBadArgument;
   const Pixels& src = picture.upright;
-  // Made unturned, then turned: the turn of the smaller result is cheap.
   const double w = std::floor(src.width * factor + 0.5), h = std::floor(src.height * factor + 0.5);
   if (!(w < 2147483647.0 && h < 2147483647.0) ||
       !FitsBuffer(static_cast<uint64_t>(std::max(1.0, w)), static_cast<uint64_t>(std::max(1.0, h))))
     return kLenslabTooLarge;
   const int dw = lenslab::ScaledSide(src.width, factor), dh = lenslab::ScaledSide(src.height, factor);
-  picture.zoomed = Pixels{};  // the old result goes before the new one is made
-  Pixels scaled = NewPixels(dw, dh);
-  lenslab::ScalePixels(src.data.data(), src.width, src.height, scaled.data.data(), dw, dh);
-  picture.zoomed = picture.angle == 0 ? std::move(scaled)
-                                      : pixmill::ApplyOrientation(scaled, OrientationForAngle(picture.angle));
   picture.lastFactor = factor;
+  // Made unturned, then turned: the turn of the smaller result is cheap.
+  const bool swap = picture.angle % 180 != 0;
+  const int outW = swap ? dh : dw, outH = swap ? dw : dh;
+  if (picture.view != nullptr && picture.viewWidth == outW && picture.viewHeight == outH &&
+      picture.viewAngle == picture.angle)
+    return kLenslabOk;  // the same picture again (every zoom above real size asks for it)
+  picture.DropView();  // the old result goes before the new one is made
+  if (dw == src.width && dh == src.height && picture.angle == 0) {
+    picture.view = src.data.data();
+  } else {
+    Buffer scaled = NewBuffer(dw, dh);
+    lenslab::ScalePixels(src.data.data(), src.width, src.height, scaled.data.get(), dw, dh);
+    picture.zoomed =
+        picture.angle == 0 ? std::move(scaled) : Turned(scaled.data.get(), dw, dh, picture.angle);
+    picture.view = picture.zoomed.data.get();
+  }
+  picture.viewWidth = outW;
+  picture.viewHeight = outH;
+  picture.viewAngle = picture.angle;
   return kLenslabOk;
 }
 
@@ -185,8 +221,7 @@ int32_t LENSLAB_CALL Lenslab_GetSize(void* handle, int32_t* width, int32_t* heig
 
 const void* LENSLAB_CALL Lenslab_GetImageBuff(void* handle) {
   if (handle == nullptr) return nullptr;
-  const Picture& p = *static_cast<Picture*>(handle);
-  return p.zoomed.data.empty() ? nullptr : p.zoomed.data.data();
+  return static_cast<Picture*>(handle)->view;
 }
 
 int32_t LENSLAB_CALL Lenslab_Zoom(void* handle, double factor, int32_t* width, int32_t* height) {
@@ -194,11 +229,11 @@ int32_t LENSLAB_CALL Lenslab_Zoom(void* handle, double factor, int32_t* width, i
   Picture& p = *static_cast<Picture*>(handle);
   const int32_t result = Guarded([&] { return ZoomInto(p, factor); }, static_cast<int32_t>(kLenslabNoMemory));
   if (result != kLenslabOk) {
-    p.zoomed = Pixels{};
+    p.DropView();
     return result;
   }
-  *width = p.zoomed.width;
-  *height = p.zoomed.height;
+  *width = p.viewWidth;
+  *height = p.viewHeight;
   return kLenslabOk;
 }
 
@@ -209,7 +244,7 @@ int32_t LENSLAB_CALL Lenslab_Rotate(void* handle, int32_t angle, int32_t autoRef
   p.angle = (p.angle + turn) % 360;
   if (autoRefresh == 1 && p.lastFactor > 0.0) {
     const int32_t result = Guarded([&] { return ZoomInto(p, p.lastFactor); }, static_cast<int32_t>(kLenslabNoMemory));
-    if (result != kLenslabOk) p.zoomed = Pixels{};
+    if (result != kLenslabOk) p.DropView();
     return result;
   }
   return kLenslabOk;
@@ -245,10 +280,10 @@ const void* LENSLAB_CALL Lenslab_GetThumb(void* handle, int32_t* width, int32_t*
           p.thumbUpright = NewPixels(tw, th);
           lenslab::ScalePixels(src.data.data(), src.width, src.height, p.thumbUpright.data.data(), tw, th);
         }
-        p.thumb = pixmill::ApplyOrientation(p.thumbUpright, OrientationForAngle(turn));
+        p.thumb = Turned(p.thumbUpright.data.data(), p.thumbUpright.width, p.thumbUpright.height, turn);
         *width = p.thumb.width;
         *height = p.thumb.height;
-        return p.thumb.data.data();
+        return p.thumb.data.get();
       },
       nullptr);
 }

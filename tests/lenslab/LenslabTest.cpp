@@ -276,6 +276,18 @@ TEST(LenslabTest, TurnsInQuarterStepsShowInTheCorners) {
   }
 }
 
+TEST(LenslabTest, TurnedPhotoMatchesImageMagicksTurn) {
+  for (int angle : {90, 180, 270}) {
+    SCOPED_TRACE(testing::Message() << "angle " << angle);
+    Picture picture(L"photo.png");
+    ASSERT_NE(picture.get(), nullptr);
+    ASSERT_EQ(Library().Rotate(picture.get(), angle, 0), kLenslabOk);
+    const Image ours = Zoomed(picture.get(), 1.0);
+    EXPECT_EQ(ours.width, angle == 180 ? 301 : 199);
+    EXPECT_TRUE(ours.data == Fixture(L"photo-turned-" + std::to_wstring(angle) + L".bgra"));
+  }
+}
+
 TEST(LenslabTest, AnAngleOffTheQuarterStepsIsRefused) {
   Picture picture(L"quad.png");
   ASSERT_NE(picture.get(), nullptr);

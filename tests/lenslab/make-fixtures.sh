@@ -60,3 +60,8 @@ for spec in photo.png:0.5 photo.png:0.37 photo.png:0.1 photo.png:0.9 photo.png:0
   read -r w h <<<"$(python3 -c "import math,sys; f=float(sys.argv[3]); print(*(max(1, math.floor(int(v)*f+0.5)) for v in sys.argv[1:3]))" $size "$factor")"
   convert "$name" -scale "${w}x${h}!" -depth 8 "BGRA:${name%.png}-${w}x${h}.bgra"
 done
+
+# ImageMagick's quarter turns of the photo (larger than one tile of the turn).
+for angle in 90 180 270; do
+  convert photo.png -rotate "$angle" -depth 8 "BGRA:photo-turned-$angle.bgra"
+done
