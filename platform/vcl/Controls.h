@@ -20,6 +20,8 @@ using TFormBorderStyle = TBorderStyle;
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 enum TVerticalAlignment { taAlignTop, taAlignBottom, taVerticalCenter };
 enum TTextLayout { tlTop, tlCenter, tlBottom };
+// Stored by controls that size themselves by it; the layer lays nothing out by it.
+enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
 
 class TWinControl;
 class TCustomForm;
