@@ -12,6 +12,7 @@ using std::min;
 #include <cstring>
 
 #include "TwImageButton.h"
+#include "TwVclImageButton.h"
 
 namespace {
 
@@ -63,7 +64,10 @@ bool LoadSkinPicture(const wchar_t* name, vcl::TPicture* picture) {
   return ok;
 }
 
-void SetButtonSkin(TTwImageButton* button, const std::wstring& prefix) {
+namespace {
+
+template <class Button>
+void SetStatePictures(Button* button, const std::wstring& prefix) {
   vcl::TPicture picture;
   if (LoadSkinPicture((prefix + L"_NORMAL").c_str(), &picture)) button->PicNormal = &picture;
   picture.Clear();
@@ -73,3 +77,9 @@ void SetButtonSkin(TTwImageButton* button, const std::wstring& prefix) {
   picture.Clear();
   if (LoadSkinPicture((prefix + L"_DISABLED").c_str(), &picture)) button->PicDisabled = &picture;
 }
+
+}  // namespace
+
+void SetButtonSkin(TTwImageButton* button, const std::wstring& prefix) { SetStatePictures(button, prefix); }
+
+void SetButtonSkin(TTwVclImageButton* button, const std::wstring& prefix) { SetStatePictures(button, prefix); }

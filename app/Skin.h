@@ -11,6 +11,8 @@
 bool LoadSkinPicture(const wchar_t* name, vcl::TPicture* picture);
 
 class TTwImageButton;
+class TTwVclImageButton;
 // The four state pictures of a button: NAME_NORMAL, _HOVER, _DOWN, _DISABLED
 // (a missing one stays empty and falls back to the normal picture).
 void SetButtonSkin(TTwImageButton* button, const std::wstring& prefix);
+void SetButtonSkin(TTwVclImageButton* button, const std::wstring& prefix);

@@ -9,8 +9,7 @@
 #include <string>
 
 #include "Controls.h"
-
-enum TTextAlign { taCustom = 0, taLeft = 1, taCenter = 2, taRight = 3 };
+#include "TextAlign.h"
 
 using TProgressStage = int;  // 0 starting, 1 running, 2 ending
 using TProgressEvent = std::function<void(vcl::TObject* Sender, TProgressStage Stage, uint8_t PercentDone,

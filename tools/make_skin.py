@@ -53,6 +53,14 @@ SKIN = {
     "page_hover": (100, 28, "button", {"fill": (222, 236, 248), "outline": ACCENT}),
     "page_down": (100, 28, "button", {"fill": (206, 224, 242), "outline": ACCENT_DOWN}),
     "page_disabled": (100, 28, "button", {"fill": (240, 240, 240), "outline": (214, 214, 214)}),
+    # Picture buttons of the dialogs (OK and Cancel; Browse and Refresh; Open),
+    # at the size each button takes from its normal picture.
+    **{f"{name}_{state}": (w, h, "button", look)
+       for name, w, h in (("dlg", 110, 30), ("dlgtool", 90, 24), ("dlgwide", 110, 24))
+       for state, look in (("normal", {"fill": (236, 241, 248), "outline": (196, 206, 222)}),
+                           ("hover", {"fill": (222, 236, 248), "outline": ACCENT}),
+                           ("down", {"fill": (206, 224, 242), "outline": ACCENT_DOWN}),
+                           ("disabled", {"fill": (240, 240, 240), "outline": (214, 214, 214)}))},
     # Title strip buttons: normal, hover, down for each glyph.
     **{f"{g}_{state}": (28, 26, "glyph", {"glyph": g, "state": state})
        for g in ("help", "min", "close", "home") for state in ("normal", "hover", "down")},
