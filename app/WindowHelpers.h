@@ -1,5 +1,6 @@
-// Helpers of the program's windows that need a window or the shell: rounded
-// window regions, the folder dialog and the size of a picture file. The
+// Helpers of the program's windows that need a window or the shell: the
+// folder dialog, the shell's open verb and the size of a picture file (the
+// window shapes and dragging are in FormShape.h). The
 // window-free helpers are in Helpers.h.
 #pragma once
 
@@ -7,25 +8,7 @@
 
 #include <string>
 
-// Gives the window a rounded-rectangle region of its current outer size
-// (corner 0: square corners). The window owns the region from then on.
-void SetFormRoundRegion(HWND window, int cornerSize);
-void SetPanelRoundRegion(HWND panel, int cornerSize);
-void SetRoundWindowRegion(HWND window, int cornerSize);
-
-namespace vcl {
-class TWinControl;
-}
-// The same for a control of the class layer, which keeps the region until its
-// window exists.
-void SetFormRoundRegion(vcl::TWinControl* window, int cornerSize);
-void SetPanelRoundRegion(vcl::TWinControl* panel, int cornerSize);
-void SetRoundWindowRegion(vcl::TWinControl* window, int cornerSize);
-
-// Lets the system move a borderless window with the mouse, as a press on a
-// caption would, while the left button is held (`leftButtonDown`); without
-// the button nothing happens, since the move would wait for a release.
-void DragWindowWithMouse(HWND window, bool leftButtonDown);
+#include "FormShape.h"
 
 // The shell's folder dialog. `folder` gives the folder selected at the start
 // (cleared first when it is no existing folder) and receives the choice:

@@ -30,6 +30,9 @@ CLOSE_RED = (214, 69, 65)
 #   button    rounded rectangle, with an optional 1-pixel outline
 #   step      a step of the wizard: left bar and soft highlight
 #   glyph     a title-strip button: a glyph on a hover background
+#   frame     a preview window's skin: title row, body and control row
+#   media     a round playback button with a glyph (disabled: dimmed)
+#   bar       a flat bar of one colour (seek and volume tracks, knobs)
 SKIN = {
     "bg_main": (824, 600, "fill", {"top": NAVY, "bottom": NAVY_DARK}),
     "title_strip": (824, 40, "fill", {"top": STRIP_TOP, "bottom": NAVY, "line": (74, 92, 132)}),
@@ -63,7 +66,21 @@ SKIN = {
                            ("disabled", {"fill": (240, 240, 240), "outline": (214, 214, 214)}))},
     # Title strip buttons: normal, hover, down for each glyph.
     **{f"{g}_{state}": (28, 26, "glyph", {"glyph": g, "state": state})
-       for g in ("help", "min", "close", "home") for state in ("normal", "hover", "down")},
+       for g in ("help", "min", "close", "home", "max", "restore") for state in ("normal", "hover", "down")},
+    # The preview windows' frame: cut into nine pieces (36-pixel title row, 56-pixel control row).
+    "preview_frame": (406, 376, "frame", {}),
+    # Playback buttons of the video window: large play and pause, small others.
+    **{f"{g}_{state}": (78 if g in ("play", "pause") else 34, 49 if g in ("play", "pause") else 34, "media",
+                        {"glyph": g, "state": state})
+       for g in ("play", "pause", "stop", "last", "next", "volume", "mute", "fullscreen", "fullscreen_restore")
+       for state in ("normal", "hover", "down", "disabled")},
+    # Seek row and volume popup.
+    "seek_track": (8, 5, "bar", {"fill": (86, 92, 108)}),
+    "seek_played": (8, 5, "bar", {"fill": ACCENT}),
+    "seek_knob": (24, 13, "bar", {"fill": WHITE, "round": True}),
+    "volume_track": (3, 86, "bar", {"fill": ACCENT}),
+    "volume_knob": (9, 9, "bar", {"fill": WHITE, "round": True}),
+    "volume_bk": (26, 112, "bar", {"fill": (44, 44, 44)}),
 }
 
 SCALE = 4
@@ -117,6 +134,64 @@ def draw_picture(w, h, kind, o):
             d.polygon([(cx, cy - 8 * s), (cx - 8 * s, cy), (cx + 8 * s, cy)], fill=ink)
             d.rectangle([cx - 5 * s, cy, cx + 5 * s, cy + 7 * s], fill=ink)
             d.rectangle([cx - 1.5 * s, cy + 2 * s, cx + 1.5 * s, cy + 7 * s], fill=(0, 0, 0, 0))
+        elif glyph == "max":
+            d.rectangle([cx - 6 * s, cy - 5 * s, cx + 6 * s, cy + 5 * s], outline=ink, width=2 * s)
+        elif glyph == "restore":
+            d.rectangle([cx - 3 * s, cy - 7 * s, cx + 7 * s, cy + 2 * s], outline=ink, width=int(1.6 * s))
+            d.rectangle([cx - 7 * s, cy - 3 * s, cx + 3 * s, cy + 6 * s], fill=NAVY + (255,) if state == "normal" else bg + (255,))
+            d.rectangle([cx - 7 * s, cy - 3 * s, cx + 3 * s, cy + 6 * s], outline=ink, width=int(1.6 * s))
+    elif kind == "frame":
+        d.rectangle([0, 0, W, H], fill=(22, 24, 30, 255))
+        for y in range(36 * SCALE):
+            t = y / (36 * SCALE - 1)
+            c = tuple(round(a + (b - a) * t) for a, b in zip(STRIP_TOP, NAVY))
+            d.line([(0, y), (W, y)], fill=c + (255,))
+        d.rectangle([0, H - 56 * SCALE, W, H], fill=NAVY_DARK + (255,))
+        d.rectangle([0, 0, W - 1, H - 1], outline=(74, 92, 132, 255), width=SCALE)
+    elif kind == "bar":
+        if o.get("round"):
+            rounded(d, [0, 0, W - 1, H - 1], min(W, H) // 2, o["fill"] + (255,))
+        else:
+            d.rectangle([0, 0, W, H], fill=o["fill"] + (255,))
+    elif kind == "media":
+        state, glyph = o["state"], o["glyph"]
+        big = glyph in ("play", "pause")
+        if big:
+            ring = {"normal": ACCENT, "hover": ACCENT_HOVER, "down": ACCENT_DOWN, "disabled": DISABLED}[state]
+            r = min(W, H) // 2 - SCALE
+            d.ellipse([W // 2 - r, H // 2 - r, W // 2 + r, H // 2 + r], fill=ring + (255,))
+        elif state in ("hover", "down"):
+            bg = NAVY_LIGHT if state == "hover" else NAVY_DARK
+            rounded(d, [0, 0, W - 1, H - 1], 6 * SCALE, bg + (255,))
+        ink = (WHITE if state != "disabled" or big else DISABLED) + (255,)
+        cx, cy, s = W // 2, H // 2, SCALE
+        if glyph == "play":
+            d.polygon([(cx - 6 * s, cy - 10 * s), (cx - 6 * s, cy + 10 * s), (cx + 11 * s, cy)], fill=ink)
+        elif glyph == "pause":
+            d.rectangle([cx - 8 * s, cy - 9 * s, cx - 3 * s, cy + 9 * s], fill=ink)
+            d.rectangle([cx + 3 * s, cy - 9 * s, cx + 8 * s, cy + 9 * s], fill=ink)
+        elif glyph == "stop":
+            d.rectangle([cx - 7 * s, cy - 7 * s, cx + 7 * s, cy + 7 * s], fill=ink)
+        elif glyph in ("last", "next"):
+            k = -1 if glyph == "last" else 1
+            for off in (-6, 3):
+                x0 = cx + k * off * s
+                d.polygon([(x0 - k * 5 * s, cy - 7 * s), (x0 - k * 5 * s, cy + 7 * s), (x0 + k * 5 * s, cy)], fill=ink)
+        elif glyph in ("volume", "mute"):
+            d.polygon([(cx - 10 * s, cy - 4 * s), (cx - 5 * s, cy - 4 * s), (cx + 1 * s, cy - 10 * s),
+                       (cx + 1 * s, cy + 10 * s), (cx - 5 * s, cy + 4 * s), (cx - 10 * s, cy + 4 * s)], fill=ink)
+            if glyph == "volume":
+                d.arc([cx - 2 * s, cy - 7 * s, cx + 9 * s, cy + 7 * s], -60, 60, fill=ink, width=2 * s)
+            else:
+                d.line([(cx + 4 * s, cy - 5 * s), (cx + 12 * s, cy + 5 * s)], fill=ink, width=2 * s)
+                d.line([(cx + 4 * s, cy + 5 * s), (cx + 12 * s, cy - 5 * s)], fill=ink, width=2 * s)
+        elif glyph in ("fullscreen", "fullscreen_restore"):
+            out = glyph == "fullscreen"
+            for sx in (-1, 1):
+                for sy in (-1, 1):
+                    tip = (cx + sx * 10 * s, cy + sy * 10 * s) if out else (cx + sx * 3 * s, cy + sy * 3 * s)
+                    d.line([tip, (tip[0] - sx * 6 * s * (1 if out else -1), tip[1])], fill=ink, width=2 * s)
+                    d.line([tip, (tip[0], tip[1] - sy * 6 * s * (1 if out else -1))], fill=ink, width=2 * s)
     elif kind == "logo":
         # A seal: a rounded shield in the accent colour with a white keyhole.
         rounded(d, [0, 0, W - 1, H - 1], 6 * SCALE, ACCENT + (255,))

@@ -491,4 +491,34 @@ void TProgressBar::Push() {
   SendMessageW(Handle, PBM_SETPOS, static_cast<WPARAM>(position_), 0);
 }
 
+// =========================================================================== TTrackBar
+TTrackBar::TTrackBar(TComponent* AOwner) : TWinControl(AOwner) {
+  width_ = 150;
+  height_ = 45;
+}
+
+void TTrackBar::CreateParams(TCreateParams& params) {
+  SystemClassParams(params, TRACKBAR_CLASSW, Orientation == trVertical ? TBS_VERT : TBS_HORZ);
+}
+
+void TTrackBar::InitHandle() {
+  TWinControl::InitHandle();
+  Push();
+}
+
+void TTrackBar::SetPosition(int v) {
+  v = std::clamp(v, min_, std::max(min_, max_));
+  if (v == position_) return;
+  position_ = v;
+  Push();
+  if (OnChange) OnChange(this);
+}
+
+void TTrackBar::Push() {
+  if (!HandleAllocated()) return;
+  SendMessageW(Handle, TBM_SETRANGEMIN, FALSE, min_);
+  SendMessageW(Handle, TBM_SETRANGEMAX, FALSE, max_);
+  SendMessageW(Handle, TBM_SETPOS, TRUE, position_);
+}
+
 }  // namespace vcl

@@ -232,4 +232,33 @@ class TProgressBar : public TWinControl {
   int min_ = 0, max_ = 100, position_ = 0;
 };
 
+// A track bar holding a position within Min..Max; setting the position (from
+// code too) fires OnChange when it changes. The user's moves of a shown one
+// are not read back.
+enum TTrackBarOrientation { trHorizontal, trVertical };
+
+class TTrackBar : public TWinControl {
+ public:
+  explicit TTrackBar(TComponent* AOwner);
+  int GetMin() const { return min_; }
+  void SetMin(int v) { min_ = v; SetPosition(position_); Push(); }
+  int GetMax() const { return max_; }
+  void SetMax(int v) { max_ = v; SetPosition(position_); Push(); }
+  int GetPosition() const { return position_; }
+  void SetPosition(int v);
+  Property<&TTrackBar::GetMin, &TTrackBar::SetMin> Min{this};
+  Property<&TTrackBar::GetMax, &TTrackBar::SetMax> Max{this};
+  Property<&TTrackBar::GetPosition, &TTrackBar::SetPosition> Position{this};
+  TTrackBarOrientation Orientation = trHorizontal;
+  TNotifyEvent OnChange;
+
+ protected:
+  void CreateParams(TCreateParams& params) override;
+  void InitHandle() override;
+
+ private:
+  void Push();
+  int min_ = 0, max_ = 10, position_ = 0;
+};
+
 }  // namespace vcl

@@ -69,6 +69,12 @@ void TCustomForm::CreateParams(TCreateParams& params) {
       params.ExStyle |= WS_EX_TOOLWINDOW;
       break;
   }
+  if (AlphaBlend) params.ExStyle |= WS_EX_LAYERED;
+}
+
+void TCustomForm::InitHandle() {
+  TCustomControl::InitHandle();
+  if (AlphaBlend) SetLayeredWindowAttributes(Handle, 0, AlphaBlendValue, LWA_ALPHA);
 }
 
 HWND TCustomForm::ParentWindow() const {

@@ -24,6 +24,10 @@ class TCustomForm : public TCustomControl {
   void SetBorderStyle(TFormBorderStyle v);
   Property<&TCustomForm::GetBorderStyle, &TCustomForm::SetBorderStyle> BorderStyle{this};
   TPosition Position = poDesigned;
+  // See-through form: AlphaBlendValue 0 (clear) to 255 (opaque); takes effect
+  // when the window is made.
+  bool AlphaBlend = false;
+  uint8_t AlphaBlendValue = 255;
   TModalResult GetModalResult() const { return modalResult_; }
   void SetModalResult(TModalResult v);
   Property<&TCustomForm::GetModalResult, &TCustomForm::SetModalResult> ModalResult{this};
@@ -52,6 +56,7 @@ class TCustomForm : public TCustomControl {
 
  protected:
   void CreateParams(TCreateParams& params) override;
+  void InitHandle() override;
   HWND ParentWindow() const override;
   void Paint() override;
   void VisibleChanged() override;
