@@ -2,14 +2,8 @@
 
 #include "MainForm.h"
 
-TfrmImageViewer* frmImageViewer = nullptr;
 TfrmPlayer* frmPlayer = nullptr;
 TfrmVolume* frmVolume = nullptr;
-
-TfrmImageViewer::TfrmImageViewer(vcl::TComponent* AOwner) : vcl::TForm(AOwner) {
-  Name = L"frmImageViewer";
-  BorderStyle = vcl::bsNone;
-}
 
 TfrmPlayer::TfrmPlayer(vcl::TComponent* AOwner) : vcl::TForm(AOwner) {
   Name = L"frmPlayer";

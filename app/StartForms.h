@@ -7,12 +7,7 @@
 
 #include "AddFileForm.h"
 #include "Forms.h"
-
-class TfrmImageViewer : public vcl::TForm {
- public:
-  explicit TfrmImageViewer(vcl::TComponent* AOwner);
-  std::wstring m_strPlayFile;  // the picture to show, set by the file list
-};
+#include "ImageViewer.h"  // TfrmImageViewer and its global frmImageViewer
 
 class TfrmPlayer : public vcl::TForm {
  public:
@@ -25,7 +20,6 @@ class TfrmVolume : public vcl::TForm {
   explicit TfrmVolume(vcl::TComponent* AOwner);
 };
 
-extern TfrmImageViewer* frmImageViewer;
 extern TfrmPlayer* frmPlayer;
 extern TfrmVolume* frmVolume;
 

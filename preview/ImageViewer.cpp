@@ -7,6 +7,7 @@
 #include <new>
 
 #include "Dialogs.h"
+#include "FormShape.h"
 #include "Helpers.h"
 #include "PngImage.h"
 #include "SysUtils.h"
@@ -171,7 +172,7 @@ void TThreadZoomPic::ShowZoomPercent() {
 
 // ============================================================================ the viewer
 
-TfrmImageViewer::TfrmImageViewer(vcl::TComponent* AOwner) : vcl::TForm(AOwner) { CreateControls(); }
+TfrmImageViewer::TfrmImageViewer(vcl::TComponent* AOwner) : TPreviewFrameForm(AOwner) { CreateControls(); }
 
 TfrmImageViewer::~TfrmImageViewer() { FreeImageData(); }
 
@@ -383,7 +384,7 @@ bool TfrmImageViewer::LoadThumb() {
 void TfrmImageViewer::RotateThumbPic() { LoadThumb(); }
 
 void TfrmImageViewer::EnableStripButtons(bool enabled) {
-  for (TViewerButton* b : {btnZoomOut, btnZoomIn, BtnRealSize, BtnAdaptWindow, btnRotateRight, btnRotateLeft,
+  for (TTwVclImageButton* b : {btnZoomOut, btnZoomIn, BtnRealSize, BtnAdaptWindow, btnRotateRight, btnRotateLeft,
                            BtnFullScreen, BtnFullScreen_Restore})
     b->Enabled = enabled;
 }
@@ -417,13 +418,13 @@ void TfrmImageViewer::FormShow(vcl::TObject*) {
   TimerStart->Enabled = true;
   pnImgControl->DoubleBuffered = true;
   pnImgControl->SetTransparent(true);
-  SetRoundRectRegion(4, 4);
+  SetFormRoundRegion(this, 4);
   const std::wstring name = vcl::ExtractFileName(m_strPlayFile);
-  Caption = name;
+  lblTitle->Caption = name;
   lblPicName->Caption = name;
   SetLableInfoPos();
   SetImgCtrlPosition();
-  const std::pair<TViewerButton*, const wchar_t*> hints[] = {
+  const std::pair<TTwVclImageButton*, const wchar_t*> hints[] = {
       {btnRotateLeft, L"btnRotateLeft_Hint"},   {btnRotateRight, L"btnRotateRight_Hint"},
       {btnZoomOut, L"btnZoomOut_hint"},         {btnZoomIn, L"btnZoomIn_hint"},
       {BtnAdaptWindow, L"BtnAdaptWindow_Hint"}, {BtnRealSize, L"BtnRealSize_Hint"},
@@ -526,11 +527,9 @@ void TfrmImageViewer::btnRotateLeftClick(vcl::TObject* Sender) {
   ReSizePicToForm(true);
 }
 
-void TfrmImageViewer::BtnFullScreenClick(vcl::TObject*) { PlImgViewDblClick(PlImgView); }
+void TfrmImageViewer::BtnFullScreenClick(vcl::TObject*) { ToggleFullScreen(); }
 
-void TfrmImageViewer::PlImgViewDblClick(vcl::TObject*) {
-  // The full-screen toggle belongs to the preview frame.
-}
+void TfrmImageViewer::PlImgViewDblClick(vcl::TObject*) { ToggleFullScreen(); }
 
 void TfrmImageViewer::PlImgViewMouseMove(vcl::TObject* Sender, vcl::TShiftState Shift, int X, int Y) {
   imgViewMouseMove(Sender, Shift, X, Y);
@@ -616,13 +615,13 @@ void TfrmImageViewer::SetImgCtrlPosition() {
   btnRotateRight->Left = btnRotateLeft->GetLeft() + btnRotateLeft->GetWidth() + 20;
   BtnFullScreen->Left = btnRotateRight->GetLeft() + btnRotateRight->GetWidth() + 20;
   BtnFullScreen_Restore->Left = BtnFullScreen->GetLeft();
-  for (TViewerButton* b : {btnZoomOut, btnZoomIn, BtnRealSize, BtnAdaptWindow, btnRotateLeft, btnRotateRight,
+  for (TTwVclImageButton* b : {btnZoomOut, btnZoomIn, BtnRealSize, BtnAdaptWindow, btnRotateLeft, btnRotateRight,
                            BtnFullScreen, BtnFullScreen_Restore})
     b->Top = (pnImgControl->GetHeight() - b->GetHeight()) / 2 + 7;
 }
 
 void TfrmImageViewer::SetCtrlPosition() {
-  const int m = m_nMargin;
+  const int m = m_nFrameMargin;
   if (!m_bFullSrceen) {
     pnImgControl->SetBounds(m, Height - pnImgControl->GetHeight() - m, Width - 2 * m, pnImgControl->GetHeight());
     pnImgControl->Visible = true;
@@ -630,7 +629,7 @@ void TfrmImageViewer::SetCtrlPosition() {
                          Height - pnImgControl->GetHeight() - ScaleForDpi(35) - m - ScaleForDpi(4));
     ReSizePicToForm(true);
     SetImgCtrlPosition();
-    if (HandleAllocated()) SetRoundRectRegion(4, 4);
+    LayoutFrameWindowed();
   } else {
     PlImgView->SetBounds(0, 0, Width, Height);
     PlImgView->Visible = true;
@@ -639,6 +638,6 @@ void TfrmImageViewer::SetCtrlPosition() {
     SetImgCtrlPosition();
     pnImgControl->Visible = false;
     ReSizePicToForm(true);
-    if (HandleAllocated()) SetRegion(vcl::UniqueRegion(nullptr));
+    LayoutFrameFullScreen();
   }
 }

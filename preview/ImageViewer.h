@@ -18,14 +18,13 @@
 #include "Forms.h"
 #include "ImageViewerRules.h"
 #include "LenslabApi.h"
+#include "PreviewFrame.h"
 #include "StdCtrls.h"
 #include "SyncObjs.h"
 #include "TransPanel.h"
+#include "TwVclImageButton.h"
 
 class TfrmImageViewer;
-
-// The picture buttons of the control strip.
-using TViewerButton = vcl::TButton;
 
 class TThreadZoomPic : public vcl::TThread {
  public:
@@ -62,7 +61,9 @@ class TThreadZoomPic : public vcl::TThread {
   DWORD m_startTicks = 0;
 };
 
-class TfrmImageViewer : public vcl::TForm {
+// The frame (skin, edges, title bar, maximise, full screen) is the shared
+// preview frame's.
+class TfrmImageViewer : public TPreviewFrameForm {
  public:
   explicit TfrmImageViewer(vcl::TComponent* AOwner);
   ~TfrmImageViewer() override;
@@ -70,9 +71,6 @@ class TfrmImageViewer : public vcl::TForm {
   std::wstring m_strPlayFile;  // the file to show; set by the caller, emptied on close
   std::wstring m_strIniPath;   // the language file; set by the caller
   HMODULE m_hMoudleLenslab = nullptr;
-  bool m_bMax = false;
-  int32_t m_bFullSrceen = 0;
-  vcl::TPoint m_ptLastMouse;
   void* m_hZoom = nullptr;               // the shown picture's handle; only under m_csZoom
   imageviewer::TZoomQueue m_ListZoom;    // zoom requests in percent, shared with the worker
   std::atomic<int32_t> m_nZoom{100};     // current zoom in percent
@@ -87,8 +85,6 @@ class TfrmImageViewer : public vcl::TForm {
   std::unique_ptr<TThreadZoomPic> m_ThreadZoomPic;
   int32_t m_nSlipDownX = 0, m_nSlipDownY = 0;
   int32_t m_bIsSlipDown = 0;
-  int32_t m_bIsDblClick = 0;
-  vcl::TRect m_orgPos;
 
   PFN_Lenslab_Create m_pfLenslab_Create = nullptr;
   PFN_Lenslab_GetSize m_pfLenslab_GetSize = nullptr;
@@ -104,14 +100,14 @@ class TfrmImageViewer : public vcl::TForm {
   vcl::TImage* imgViewThumb = nullptr;
   vcl::TImage* imgErrorPic = nullptr;
   TImagePanel* pnImgControl = nullptr;
-  TViewerButton* btnZoomOut = nullptr;
-  TViewerButton* btnZoomIn = nullptr;
-  TViewerButton* BtnRealSize = nullptr;
-  TViewerButton* BtnAdaptWindow = nullptr;
-  TViewerButton* btnRotateLeft = nullptr;
-  TViewerButton* btnRotateRight = nullptr;
-  TViewerButton* BtnFullScreen = nullptr;
-  TViewerButton* BtnFullScreen_Restore = nullptr;
+  TTwVclImageButton* btnZoomOut = nullptr;
+  TTwVclImageButton* btnZoomIn = nullptr;
+  TTwVclImageButton* BtnRealSize = nullptr;
+  TTwVclImageButton* BtnAdaptWindow = nullptr;
+  TTwVclImageButton* btnRotateLeft = nullptr;
+  TTwVclImageButton* btnRotateRight = nullptr;
+  TTwVclImageButton* BtnFullScreen = nullptr;
+  TTwVclImageButton* BtnFullScreen_Restore = nullptr;
   vcl::TLabel* lblPicName = nullptr;
   vcl::TLabel* lblSplit1 = nullptr;
   vcl::TLabel* lblPicSize = nullptr;
@@ -131,7 +127,7 @@ class TfrmImageViewer : public vcl::TForm {
   void RotateThumbPic();
   void SetLableInfoPos();
   void SetImgCtrlPosition();
-  void SetCtrlPosition();
+  void SetCtrlPosition() override;
   void FreeImageData();
   // The library counts as usable only when it was bound completely.
   bool LibraryUsable() const { return m_bLibraryBound; }
@@ -156,6 +152,10 @@ class TfrmImageViewer : public vcl::TForm {
   void imgViewMouseUp(vcl::TObject* Sender, vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y);
   void imgViewMouseLeave(vcl::TObject* Sender);
 
+ protected:
+  vcl::TControl* FullScreenEnterButton() const override { return BtnFullScreen; }
+  vcl::TControl* FullScreenLeaveButton() const override { return BtnFullScreen_Restore; }
+
  private:
   friend class TThreadZoomPic;
   void CreateControls();
@@ -179,7 +179,6 @@ class TfrmImageViewer : public vcl::TForm {
   // so that the worker drops pixels it zoomed before a change.
   uint32_t m_nPicGeneration = 0;
   bool m_bLibraryBound = false;
-  int m_nMargin = 4;
 };
 
 extern TfrmImageViewer* frmImageViewer;

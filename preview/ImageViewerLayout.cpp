@@ -3,6 +3,7 @@
 // SetCtrlPosition and SetImgCtrlPosition).
 #include "Helpers.h"
 #include "ImageViewer.h"
+#include "Skin.h"
 
 namespace {
 
@@ -28,13 +29,13 @@ T* Make(vcl::TComponent* owner, vcl::TWinControl* parent, const wchar_t* name) {
 
 void TfrmImageViewer::CreateControls() {
   Name = L"frmImageViewer";
-  BorderStyle = vcl::bsNone;
-  Position = vcl::poMainFormCenter;
-  Color = vcl::clBlack;
   ClientWidth = kClientWidth;
   ClientHeight = kClientHeight;
-  m_nMargin = ScaleForDpi(4);
-  const int m = m_nMargin;
+  m_bProcessMessagesBeforeLayout = true;
+  const int m = m_nFrameMargin;
+  // The title bar at its unscaled place, the title centred on its buttons.
+  PlaceTitleButtons(5, 5);
+  lblTitle->Top = btnMax->GetTop() + (btnMax->GetHeight() - lblTitle->GetHeight()) / 2;
 
   PlImgView = Make<vcl::TPanel>(this, this, L"PlImgView");
   PlImgView->Color = vcl::clBlack;
@@ -52,6 +53,7 @@ void TfrmImageViewer::CreateControls() {
   imgErrorPic = Make<vcl::TImage>(this, PlImgView, L"imgErrorPic");
   imgErrorPic->Visible = false;
   imgErrorPic->SetBounds(0, 0, kErrorWidth, kErrorHeight);
+  LoadSkinPicture(L"IMAGE_ERROR", imgErrorPic->Picture);
 
   pnImgControl = Make<TImagePanel>(this, this, L"pnImgControl");
   pnImgControl->Color = kStripColour;
@@ -59,20 +61,24 @@ void TfrmImageViewer::CreateControls() {
   pnImgControl->Caption = L"";
   pnImgControl->SetBounds(m, kClientHeight - kStripHeight - m, kClientWidth - 2 * m, kStripHeight);
 
-  auto button = [this](const wchar_t* name, bool visible) {
-    TViewerButton* b = Make<TViewerButton>(this, pnImgControl, name);
+  auto button = [this](const wchar_t* name, const wchar_t* skin, bool visible) {
+    TTwVclImageButton* b = Make<TTwVclImageButton>(this, pnImgControl, name);
+    b->EnableAnimation = false;
     b->SetBounds(0, 0, kButtonSide, kButtonSide);
+    b->Cursor = vcl::crHandPoint;
+    SetButtonSkin(b, skin);
     b->Visible = visible;
     return b;
   };
-  btnZoomOut = button(L"btnZoomOut", true);
-  btnZoomIn = button(L"btnZoomIn", true);
-  BtnRealSize = button(L"BtnRealSize", true);
-  BtnAdaptWindow = button(L"BtnAdaptWindow", false);
-  btnRotateLeft = button(L"btnRotateLeft", true);
-  btnRotateRight = button(L"btnRotateRight", true);
-  BtnFullScreen = button(L"BtnFullScreen", true);
-  BtnFullScreen_Restore = button(L"BtnFullScreen_Restore", false);
+  // btnZoomOut enlarges and btnZoomIn reduces, each with the matching picture.
+  btnZoomOut = button(L"btnZoomOut", L"ZOOM_PLUS", true);
+  btnZoomIn = button(L"btnZoomIn", L"ZOOM_MINUS", true);
+  BtnRealSize = button(L"BtnRealSize", L"REAL_SIZE", true);
+  BtnAdaptWindow = button(L"BtnAdaptWindow", L"FIT_WINDOW", false);
+  btnRotateLeft = button(L"btnRotateLeft", L"ROTATE_LEFT", true);
+  btnRotateRight = button(L"btnRotateRight", L"ROTATE_RIGHT", true);
+  BtnFullScreen = button(L"BtnFullScreen", L"FULLSCREEN", true);
+  BtnFullScreen_Restore = button(L"BtnFullScreen_Restore", L"FULLSCREEN_RESTORE", false);
 
   auto label = [this](const wchar_t* name, const wchar_t* text) {
     vcl::TLabel* l = Make<vcl::TLabel>(this, pnImgControl, name);

@@ -74,7 +74,7 @@ class ImageViewerWindow : public ::testing::Test {
     EXPECT_TRUE(PumpUntil([&] { return Drawn(); }, 15000)) << "zoom " << viewer->m_nZoom.load();
   }
 
-  void Click(TViewerButton* button) {
+  void Click(TTwVclImageButton* button) {
     button->Click();
     vcl::Application->ProcessMessages();
   }
@@ -140,9 +140,12 @@ TEST_F(ImageViewerWindow, DamagedOrForeignFilesShowTheInvalidStateAndTheWindowSt
     EXPECT_TRUE(viewer->m_bInvalidPic);
     EXPECT_EQ(viewer->m_hZoom, nullptr);
     EXPECT_EQ(viewer->lblPicSize->Caption.Get(), L"0 x 0");
-    for (TViewerButton* b : {viewer->btnZoomOut, viewer->btnZoomIn, viewer->BtnRealSize, viewer->btnRotateLeft,
+    for (TTwVclImageButton* b : {viewer->btnZoomOut, viewer->btnZoomIn, viewer->BtnRealSize, viewer->btnRotateLeft,
                              viewer->btnRotateRight, viewer->BtnFullScreen})
       EXPECT_FALSE(b->Enabled);
+    // The error picture, centred at its own size.
+    EXPECT_EQ(viewer->imgView->Picture->Width(), viewer->imgErrorPic->GetWidth());
+    EXPECT_EQ(viewer->imgView->GetLeft(), (viewer->PlImgView->GetWidth() - viewer->imgErrorPic->GetWidth()) / 2);
     // Requests of every kind do nothing.
     Click(viewer->btnZoomOut);
     Wheel(120);
@@ -182,7 +185,7 @@ TEST_F(ImageViewerWindow, TurnsShowInTheCornersAndSwapTheSize) {
   Open(L"quad.png");  // 40 x 20: red, lime / blue, yellow
   ASSERT_EQ(viewer->m_nZoom, 100);
   struct Step {
-    TViewerButton* button;
+    TTwVclImageButton* button;
     int angle, width, height;
     uint32_t topLeft, bottomRight;
   };
@@ -332,6 +335,29 @@ TEST_F(ImageViewerWindow, GifShowsAtItsSizeWithoutZoom) {
   Wheel(120);
   EXPECT_TRUE(viewer->m_ListZoom.Empty());
   EXPECT_EQ(Shown(5, 5), 0xFFFF0000u) << "its first, red frame";
+}
+
+TEST_F(ImageViewerWindow, FullScreenFitsTheWholeMonitorAndComesBack) {
+  Open(L"large.jpg");
+  const vcl::TRect before(viewer->GetLeft(), viewer->GetTop(), viewer->GetWidth(), viewer->GetHeight());
+  const int windowed = viewer->m_nZoom;
+  Click(viewer->BtnFullScreen);
+  Settled();
+  EXPECT_TRUE(viewer->m_bFullSrceen);
+  EXPECT_EQ(viewer->PlImgView->GetWidth(), viewer->GetWidth());
+  EXPECT_EQ(viewer->PlImgView->GetHeight(), viewer->GetHeight());
+  EXPECT_FALSE(viewer->pnImgControl->Visible) << "the strip waits for the mouse near the bottom";
+  EXPECT_EQ(viewer->m_nZoom, FitZoomPercent(1200, 800, viewer->GetWidth(), viewer->GetHeight(), false));
+  // The mouse near the bottom brings the strip back.
+  viewer->PlImgViewMouseMove(viewer->PlImgView, vcl::TShiftState(), 10, viewer->GetHeight() - 5);
+  EXPECT_TRUE(viewer->pnImgControl->Visible);
+  EXPECT_TRUE(viewer->BtnFullScreen_Restore->Visible);
+  Click(viewer->BtnFullScreen_Restore);
+  Settled();
+  EXPECT_FALSE(viewer->m_bFullSrceen);
+  EXPECT_EQ(vcl::TRect(viewer->GetLeft(), viewer->GetTop(), viewer->GetWidth(), viewer->GetHeight()), before);
+  EXPECT_EQ(viewer->m_nZoom, windowed);
+  EXPECT_TRUE(viewer->pnImgControl->Visible);
 }
 
 TEST_F(ImageViewerWindow, Screenshots) {
