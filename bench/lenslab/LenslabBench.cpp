@@ -85,7 +85,9 @@ int wmain(int argc, wchar_t** argv) {
   std::printf("zoom steps: %zu, mean %.3f s, worst %.3f s (goal 0.3 s)\n", steps.size(), total / steps.size(), worst);
   const double r0 = bench::Seconds();
   rotate(handle, 90, 1);
-  std::printf("turn with refresh     %.3f s\n", bench::Seconds() - r0);
+  const double r1 = bench::Seconds();
+  buffer(handle);  // the refreshed, turned zoom
+  std::printf("turn %.3f s, then the turned zoom %.3f s\n", r1 - r0, bench::Seconds() - r1);
   std::printf("peak working set %.0f MiB (%.0f MiB before; one decoded picture is %.0f MiB)\n", PeakMiB(), baseMiB,
               w * 4.0 * h / 1048576.0);
   close(handle);

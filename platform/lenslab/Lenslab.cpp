@@ -41,6 +41,7 @@ struct Picture {
   // The last zoom: its own pixels, or the upright picture itself at real
   // size and no turn (no copy of a large picture for every real-size view).
   Buffer zoomed;
+  bool refreshDue = false;  // turned with a refresh asked: the next read makes the last zoom again
   const uint8_t* view = nullptr;
   int viewWidth = 0, viewHeight = 0, viewAngle = 0;
   Pixels thumbUpright;  // made on first use
@@ -221,12 +222,19 @@ int32_t LENSLAB_CALL Lenslab_GetSize(void* handle, int32_t* width, int32_t* heig
 
 const void* LENSLAB_CALL Lenslab_GetImageBuff(void* handle) {
   if (handle == nullptr) return nullptr;
-  return static_cast<Picture*>(handle)->view;
+  Picture& p = *static_cast<Picture*>(handle);
+  if (p.refreshDue) {
+    p.refreshDue = false;
+    if (Guarded([&] { return ZoomInto(p, p.lastFactor); }, static_cast<int32_t>(kLenslabNoMemory)) != kLenslabOk)
+      p.DropView();
+  }
+  return p.view;
 }
 
 int32_t LENSLAB_CALL Lenslab_Zoom(void* handle, double factor, int32_t* width, int32_t* height) {
   if (handle == nullptr || width == nullptr || height == nullptr) return kLenslabBadArgument;
   Picture& p = *static_cast<Picture*>(handle);
+  p.refreshDue = false;
   const int32_t result = Guarded([&] { return ZoomInto(p, factor); }, static_cast<int32_t>(kLenslabNoMemory));
   if (result != kLenslabOk) {
     p.DropView();
@@ -242,11 +250,9 @@ int32_t LENSLAB_CALL Lenslab_Rotate(void* handle, int32_t angle, int32_t autoRef
   if (handle == nullptr || !NormaliseAngle(angle, turn)) return kLenslabBadArgument;
   Picture& p = *static_cast<Picture*>(handle);
   p.angle = (p.angle + turn) % 360;
-  if (autoRefresh == 1 && p.lastFactor > 0.0) {
-    const int32_t result = Guarded([&] { return ZoomInto(p, p.lastFactor); }, static_cast<int32_t>(kLenslabNoMemory));
-    if (result != kLenslabOk) p.DropView();
-    return result;
-  }
+  // The refresh is made when the pixels are next read, so that a turn costs
+  // its caller nothing when a new zoom follows anyway.
+  if (autoRefresh == 1 && p.lastFactor > 0.0) p.refreshDue = true;
   return kLenslabOk;
 }
 

@@ -53,7 +53,8 @@ const void* LENSLAB_CALL Lenslab_GetImageBuff(void* handle);
 // the size made. kLenslabOk on success.
 int32_t LENSLAB_CALL Lenslab_Zoom(void* handle, double factor, int32_t* width, int32_t* height);
 // Turns the picture by `angle` degrees clockwise (a multiple of 90); with
-// `autoRefresh` 1 the last zoom is made again in the new rotation.
+// `autoRefresh` 1 the last zoom is made again in the new rotation when its
+// pixels are next read (a zoom in between makes that unnecessary).
 int32_t LENSLAB_CALL Lenslab_Rotate(void* handle, int32_t angle, int32_t autoRefresh);
 int32_t LENSLAB_CALL Lenslab_Close(void* handle);
 // The upright picture's size without the rotation of Lenslab_Rotate; 0 x 0
