@@ -7,16 +7,9 @@
 
 #include "AddFileForm.h"
 #include "Forms.h"
+#include "ImageViewer.h"  // TfrmImageViewer and its global frmImageViewer
 #include "PlayerForm.h"
 #include "VolumeForm.h"
-
-class TfrmImageViewer : public vcl::TForm {
- public:
-  explicit TfrmImageViewer(vcl::TComponent* AOwner);
-  std::wstring m_strPlayFile;  // the picture to show, set by the file list
-};
-
-extern TfrmImageViewer* frmImageViewer;
 
 // Creates the application's five windows in their order; the first one,
 // the main window, becomes the application's main form.

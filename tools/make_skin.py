@@ -33,6 +33,7 @@ CLOSE_RED = (214, 69, 65)
 #   frame     a preview window's skin: title row, body and control row
 #   media     a round playback button with a glyph (disabled: dimmed)
 #   bar       a flat bar of one colour (seek and volume tracks, knobs)
+#   broken    a picture frame torn across (the image viewer's error picture)
 SKIN = {
     "bg_main": (824, 600, "fill", {"top": NAVY, "bottom": NAVY_DARK}),
     "title_strip": (824, 40, "fill", {"top": STRIP_TOP, "bottom": NAVY, "line": (74, 92, 132)}),
@@ -72,8 +73,11 @@ SKIN = {
     # Playback buttons of the video window: large play and pause, small others.
     **{f"{g}_{state}": (78 if g in ("play", "pause") else 34, 49 if g in ("play", "pause") else 34, "media",
                         {"glyph": g, "state": state})
-       for g in ("play", "pause", "stop", "last", "next", "volume", "mute", "fullscreen", "fullscreen_restore")
+       for g in ("play", "pause", "stop", "last", "next", "volume", "mute", "fullscreen", "fullscreen_restore",
+                 "zoom_plus", "zoom_minus", "real_size", "fit_window", "rotate_left", "rotate_right")
        for state in ("normal", "hover", "down", "disabled")},
+    # The image viewer's picture for a file that is not a picture: a torn frame.
+    "image_error": (267, 33, "broken", {}),
     # Seek row and volume popup.
     "seek_track": (8, 5, "bar", {"fill": (86, 92, 108)}),
     "seek_played": (8, 5, "bar", {"fill": ACCENT}),
@@ -223,6 +227,37 @@ def draw_picture(w, h, kind, o):
                     tip = (cx + sx * 10 * s, cy + sy * 10 * s) if out else (cx + sx * 3 * s, cy + sy * 3 * s)
                     d.line([tip, (tip[0] - sx * 6 * s * (1 if out else -1), tip[1])], fill=ink, width=2 * s)
                     d.line([tip, (tip[0], tip[1] - sy * 6 * s * (1 if out else -1))], fill=ink, width=2 * s)
+        elif glyph in ("zoom_plus", "zoom_minus"):
+            d.ellipse([cx - 9 * s, cy - 9 * s, cx + 5 * s, cy + 5 * s], outline=ink, width=2 * s)
+            d.line([(cx + 3 * s, cy + 3 * s), (cx + 10 * s, cy + 10 * s)], fill=ink, width=3 * s)
+            d.line([(cx - 6 * s, cy - 2 * s), (cx + 2 * s, cy - 2 * s)], fill=ink, width=2 * s)
+            if glyph == "zoom_plus":
+                d.line([(cx - 2 * s, cy - 6 * s), (cx - 2 * s, cy + 2 * s)], fill=ink, width=2 * s)
+        elif glyph == "real_size":
+            for x0 in (cx - 7 * s, cx + 5 * s):
+                d.line([(x0 - 2 * s, cy - 5 * s), (x0, cy - 7 * s), (x0, cy + 7 * s)], fill=ink, width=2 * s)
+            for y0 in (cy - 3 * s, cy + 3 * s):
+                d.ellipse([cx - 1.5 * s, y0 - 1.5 * s, cx + 1.5 * s, y0 + 1.5 * s], fill=ink)
+        elif glyph == "fit_window":
+            d.rectangle([cx - 10 * s, cy - 8 * s, cx + 10 * s, cy + 8 * s], outline=ink, width=2 * s)
+            d.rectangle([cx - 5 * s, cy - 3 * s, cx + 5 * s, cy + 3 * s], fill=ink)
+        elif glyph in ("rotate_left", "rotate_right"):
+            k = 1 if glyph == "rotate_right" else -1
+            d.arc([cx - 8 * s, cy - 8 * s, cx + 8 * s, cy + 8 * s], 200 if k > 0 else 20, 520 if k > 0 else 340,
+                  fill=ink, width=2 * s)
+            tip = (cx + k * 8 * s, cy - 2 * s)
+            d.polygon([(tip[0] - 4 * s, tip[1] - 3 * s), (tip[0] + 4 * s, tip[1] - 3 * s), (tip[0], tip[1] + 3 * s)],
+                      fill=ink)
+    elif kind == "broken":
+        ink = DISABLED + (255,)
+        rounded(d, [0, 0, W - 1, H - 1], 4 * SCALE, (30, 33, 42, 255), ink, SCALE)
+        # A small picture (a hill under a sun) torn by a zigzag.
+        x0, y0, s = 12 * SCALE, 6 * SCALE, SCALE
+        d.rectangle([x0, y0, x0 + 26 * s, y0 + 20 * s], outline=ink, width=2 * s)
+        d.polygon([(x0 + 3 * s, y0 + 17 * s), (x0 + 10 * s, y0 + 8 * s), (x0 + 16 * s, y0 + 17 * s)], fill=ink)
+        d.ellipse([x0 + 17 * s, y0 + 4 * s, x0 + 22 * s, y0 + 9 * s], fill=ink)
+        d.line([(x0 + 13 * s, y0 - 1 * s), (x0 + 10 * s, y0 + 6 * s), (x0 + 15 * s, y0 + 12 * s),
+                (x0 + 11 * s, y0 + 21 * s)], fill=CLOSE_RED + (255,), width=2 * s)
     elif kind == "logo":
         # A seal: a rounded shield in the accent colour with a white keyhole.
         rounded(d, [0, 0, W - 1, H - 1], 6 * SCALE, ACCENT + (255,))

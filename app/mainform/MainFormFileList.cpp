@@ -312,6 +312,7 @@ void TfrmMain::lvFilesDblClick(vcl::TObject*) {
     case 1:
       if (!ready(frmImageViewer)) return;
       frmImageViewer->m_strPlayFile = path;
+      frmImageViewer->m_strIniPath = m_strIniPath;
       frmImageViewer->ShowModal();
       break;
     case 2:

@@ -9,12 +9,12 @@
 
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "ExifOrientation.h"
+#include "GdiplusStart.h"
 #include "WholeFile.h"
 #include <stb_image.h>
 #include <stb_image_write.h>
@@ -36,18 +36,6 @@ struct Image {
     if (bitmap) gp::GdipDisposeImage(bitmap);
   }
 };
-
-bool StartGdiplus() {
-  static std::once_flag once;
-  static bool ready = false;
-  // Started on first use, never from DllMain, and kept for the process's life.
-  std::call_once(once, [] {
-    Gdiplus::GdiplusStartupInput input;
-    ULONG_PTR token = 0;
-    ready = Gdiplus::GdiplusStartup(&token, &input, nullptr) == Gdiplus::Ok;
-  });
-  return ready;
-}
 
 bool HasTgaExtension(const wchar_t* path) {
   const wchar_t* dot = wcsrchr(path, L'.');
@@ -156,7 +144,7 @@ void* PIXMILL_CALL Pixmill_OpenFile(const wchar_t* path) {
         return nullptr;
       return image.release();
     }
-    if (!StartGdiplus()) return nullptr;
+    if (!standin::StartGdiplus()) return nullptr;
     IStream* stream = SHCreateMemStream(image->bytes.data(), static_cast<UINT>(image->bytes.size()));
     if (stream == nullptr) return nullptr;
     const Gdiplus::GpStatus status = gp::GdipCreateBitmapFromStream(stream, &image->bitmap);

@@ -258,6 +258,14 @@ TEST(FileListWindow, DoubleClickOpensPreviewsAndTheViewer) {
   Select(2);
   frmMain->lvFilesDblClick(frmMain->lvFiles);  // no preview kind: nothing
   EXPECT_EQ(ModalScript::Asked().size(), 1u);
+  // A picture row opens the image viewer with the file and the language file.
+  const std::wstring picture = run.AddRow(L"pic.png", 100, 1);
+  Select(3);
+  frmMain->lvFilesDblClick(frmMain->lvFiles);
+  ASSERT_EQ(ModalScript::Asked().size(), 2u);
+  EXPECT_EQ(ModalScript::Asked()[1].caption, L"frmImageViewer");
+  EXPECT_EQ(frmImageViewer->m_strPlayFile, picture);
+  EXPECT_EQ(frmImageViewer->m_strIniPath, frmMain->m_strIniPath);
 }
 
 }  // namespace

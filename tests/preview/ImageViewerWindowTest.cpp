@@ -1,0 +1,383 @@
+// The image viewer as the file list shows it, with the real zoom library
+// beside the test and the zoom library's fixture pictures: opening, fit and
+// real size, turns, the wheel anchored under the cursor, dragging, bursts of
+// requests, damaged files, closing while the worker runs; screenshots into
+// <build>/screenshots.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <random>
+#include <string>
+
+#include "Forms.h"
+#include "Helpers.h"
+#include "ImageViewer.h"
+#include "ModalScript.h"
+#include "PngImage.h"
+#include "TestPaths.h"
+#include "WindowPump.h"
+
+using namespace imageviewer;
+using testsupport::PumpUntil;
+
+namespace {
+
+std::wstring Fixture(const std::wstring& name) { return testsupport::WinPath(SF_LENSLAB_FIXTURES) + name; }
+
+class ImageViewerWindow : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    vcl::Application->Initialize();
+    // The program's main window comes first: closing the viewer only hides it.
+    vcl::TForm* mainForm = nullptr;
+    vcl::Application->CreateForm(mainForm);
+    vcl::Application->CreateForm(frmImageViewer);
+  }
+
+  void SetUp() override {
+    viewer = frmImageViewer;
+    ASSERT_TRUE(viewer->LibraryUsable()) << "Lenslab.dll beside the test, all eight functions bound";
+  }
+
+  void TearDown() override {
+    if (viewer->Visible) viewer->Close();
+    vcl::Application->ProcessMessages();
+  }
+
+  // Shows the viewer on `file` as the file list does (without the modal
+  // loop) and waits for the first picture.
+  void Open(const std::wstring& file) {
+    if (viewer->Visible) viewer->Close();
+    viewer->m_strPlayFile = Fixture(file);
+    viewer->Show();
+    // Wholly on the (small) test screen, for the cursor and the screenshots.
+    viewer->SetBounds(0, 0, viewer->GetWidth(), viewer->GetHeight());
+    // Showing starts the 50 ms timer that opens the file.
+    ASSERT_TRUE(PumpUntil([&] { return viewer->TimerStart->Enabled.Get(); }, 2000));
+    ASSERT_TRUE(PumpUntil([&] { return !viewer->TimerStart->Enabled; }, 5000));
+    Settled();
+  }
+
+  // True once the newest request has been drawn: nothing queued, and the
+  // label and the picture show the viewer's zoom.
+  bool Drawn() const {
+    if (!viewer->m_ListZoom.Empty()) return false;
+    if (viewer->lblPercent->Caption.Get() != std::to_wstring(viewer->m_nZoom.load()) + L"%") return false;
+    const int p = viewer->m_nZoom;
+    const int want = p <= 100 ? std::max(1, ZoomedSide(viewer->m_PicSrcSize.cx, p)) : viewer->m_PicSrcSize.cx;
+    return std::abs(viewer->imgView->Picture->Width() - want) <= 1;
+  }
+
+  void Settled() {
+    if (viewer->m_bInvalidPic || viewer->m_bIsGif) return;
+    EXPECT_TRUE(PumpUntil([&] { return Drawn(); }, 15000)) << "zoom " << viewer->m_nZoom.load();
+  }
+
+  void Click(TTwVclImageButton* button) {
+    button->Click();
+    vcl::Application->ProcessMessages();
+  }
+
+  void Wheel(int delta) {
+    bool handled = false;
+    viewer->FormMouseWheel(viewer, vcl::TShiftState(), delta, vcl::TPoint(), handled);
+  }
+
+  // A pixel of the shown picture (0xAARRGGBB).
+  uint32_t Shown(int x, int y) const {
+    vcl::TBitmap* b = viewer->imgView->Picture->Bitmap();
+    return b->Bits()[static_cast<size_t>(y) * b->GetWidth() + x];
+  }
+
+  vcl::TPoint ImageCentre() const {
+    return {viewer->imgView->GetLeft() + viewer->imgView->GetWidth() / 2,
+            viewer->imgView->GetTop() + viewer->imgView->GetHeight() / 2};
+  }
+
+  TfrmImageViewer* viewer = nullptr;
+};
+
+TEST_F(ImageViewerWindow, OpensFittedAndSwitchesToRealSize) {
+  struct Case {
+    const wchar_t* file;
+    int width, height;
+  };
+  for (const Case& c : {Case{L"photo.png", 301, 199}, Case{L"large.jpg", 1200, 800}}) {
+    SCOPED_TRACE(WideToUtf8(c.file));
+    Open(c.file);
+    const int areaW = viewer->PlImgView->GetWidth() - 8, areaH = viewer->PlImgView->GetHeight() - 8;
+    const int fit = FitZoomPercent(c.width, c.height, areaW, areaH, false);
+    EXPECT_EQ(viewer->m_nZoom, fit);
+    EXPECT_EQ(viewer->lblPicSize->Caption.Get(), std::to_wstring(c.width) + L" x " + std::to_wstring(c.height));
+    EXPECT_EQ(viewer->lblPercent->Caption.Get(), std::to_wstring(fit) + L"%");
+    const Box want = Centred(viewer->PlImgView->GetWidth(), viewer->PlImgView->GetHeight(),
+                             ZoomedSide(c.width, fit), ZoomedSide(c.height, fit));
+    EXPECT_EQ(viewer->imgView->GetLeft(), want.left);
+    EXPECT_EQ(viewer->imgView->GetTop(), want.top);
+    EXPECT_EQ(viewer->imgView->GetWidth(), want.width);
+    EXPECT_TRUE(viewer->btnZoomOut->Enabled);
+    EXPECT_TRUE(viewer->BtnRealSize->Visible);
+    EXPECT_FALSE(viewer->BtnAdaptWindow->Visible);
+
+    Click(viewer->BtnRealSize);
+    Settled();
+    EXPECT_EQ(viewer->m_nZoom, 100);
+    EXPECT_EQ(viewer->imgView->GetWidth(), c.width);
+    EXPECT_EQ(viewer->imgView->GetHeight(), c.height);
+    EXPECT_TRUE(viewer->BtnAdaptWindow->Visible);
+    EXPECT_FALSE(viewer->BtnRealSize->Visible);
+    Click(viewer->BtnAdaptWindow);
+    Settled();
+    EXPECT_EQ(viewer->m_nZoom, fit);
+  }
+}
+
+TEST_F(ImageViewerWindow, DamagedOrForeignFilesShowTheInvalidStateAndTheWindowStaysUsable) {
+  for (const wchar_t* file : {L"notes.txt", L"truncated.jpg", L"empty.png"}) {
+    SCOPED_TRACE(WideToUtf8(file));
+    Open(file);
+    EXPECT_TRUE(viewer->m_bInvalidPic);
+    EXPECT_EQ(viewer->m_hZoom, nullptr);
+    EXPECT_EQ(viewer->lblPicSize->Caption.Get(), L"0 x 0");
+    for (TTwVclImageButton* b : {viewer->btnZoomOut, viewer->btnZoomIn, viewer->BtnRealSize, viewer->btnRotateLeft,
+                             viewer->btnRotateRight, viewer->BtnFullScreen})
+      EXPECT_FALSE(b->Enabled);
+    // The error picture, centred at its own size.
+    EXPECT_EQ(viewer->imgView->Picture->Width(), viewer->imgErrorPic->GetWidth());
+    EXPECT_EQ(viewer->imgView->GetLeft(), (viewer->PlImgView->GetWidth() - viewer->imgErrorPic->GetWidth()) / 2);
+    // Requests of every kind do nothing.
+    Click(viewer->btnZoomOut);
+    Wheel(120);
+    Click(viewer->btnRotateRight);
+    EXPECT_TRUE(viewer->m_ListZoom.Empty());
+  }
+  Open(L"photo.png");
+  EXPECT_FALSE(viewer->m_bInvalidPic);
+  EXPECT_TRUE(viewer->btnZoomOut->Enabled);
+  EXPECT_EQ(viewer->lblPicSize->Caption.Get(), L"301 x 199");
+}
+
+TEST_F(ImageViewerWindow, MissingFileLeavesTheViewEmpty) {
+  EXPECT_FALSE(viewer->OpenFile(Fixture(L"no-such-picture.png")));
+}
+
+TEST_F(ImageViewerWindow, AFileLargerThanTheLibraryTakesIsRefusedWithAMessage) {
+  const std::wstring path = testsupport::WinPath(SF_TEST_TMP) + std::to_wstring(GetCurrentProcessId()) + L"-huge.jpg";
+  HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(f, INVALID_HANDLE_VALUE);
+  LARGE_INTEGER size{};
+  size.QuadPart = kLenslabMaxDataBytes + 1;
+  SetFilePointerEx(f, size, nullptr, FILE_BEGIN);  // sparse where the file system allows
+  SetEndOfFile(f);
+  CloseHandle(f);
+  vcl::ModalScript::Begin();
+  vcl::ModalScript::Push({vcl::ModalKind::MessageBox, IDOK, {}, 0});
+  EXPECT_TRUE(viewer->OpenFile(path));
+  ASSERT_EQ(vcl::ModalScript::Asked().size(), 1u);
+  vcl::ModalScript::End();
+  EXPECT_TRUE(viewer->m_bInvalidPic);
+  EXPECT_TRUE(viewer->m_PicStream.empty()) << "not read";
+  DeleteFileW(path.c_str());
+}
+
+TEST_F(ImageViewerWindow, TurnsShowInTheCornersAndSwapTheSize) {
+  Open(L"quad.png");  // 40 x 20: red, lime / blue, yellow
+  ASSERT_EQ(viewer->m_nZoom, 100);
+  struct Step {
+    TTwVclImageButton* button;
+    int angle, width, height;
+    uint32_t topLeft, bottomRight;
+  };
+  const Step steps[] = {
+      {viewer->btnRotateRight, 90, 20, 40, 0xFF0000FF, 0xFF00FF00},
+      {viewer->btnRotateRight, 180, 40, 20, 0xFFFFFF00, 0xFFFF0000},
+      {viewer->btnRotateLeft, 90, 20, 40, 0xFF0000FF, 0xFF00FF00},
+      {viewer->btnRotateLeft, 0, 40, 20, 0xFFFF0000, 0xFFFFFF00},
+      {viewer->btnRotateLeft, 270, 20, 40, 0xFF00FF00, 0xFF0000FF},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.angle);
+    Click(s.button);
+    Settled();
+    EXPECT_EQ(viewer->m_nAngle, s.angle);
+    EXPECT_EQ(viewer->m_PicSrcSize.cx, s.width);
+    EXPECT_EQ(viewer->imgView->GetWidth(), s.width);
+    EXPECT_EQ(viewer->imgView->GetHeight(), s.height);
+    ASSERT_EQ(viewer->imgView->Picture->Width(), s.width);
+    EXPECT_EQ(Shown(1, 1), s.topLeft);
+    EXPECT_EQ(Shown(s.width - 2, s.height - 2), s.bottomRight);
+  }
+}
+
+TEST_F(ImageViewerWindow, WheelKeepsThePointUnderTheCursor) {
+  Open(L"large.jpg");
+  // The cursor over a point a quarter into the picture.
+  const vcl::TPoint inView{viewer->imgView->GetLeft() + viewer->imgView->GetWidth() / 4,
+                           viewer->imgView->GetTop() + viewer->imgView->GetHeight() / 3};
+  const vcl::TPoint onScreen = viewer->PlImgView->ClientToScreen(inView);
+  ASSERT_TRUE(SetCursorPos(onScreen.X, onScreen.Y));
+  POINT cursor{};
+  GetCursorPos(&cursor);
+  ASSERT_EQ(cursor.x, onScreen.X);
+  ASSERT_EQ(cursor.y, onScreen.Y);
+  const vcl::TPoint back = viewer->PlImgView->ScreenToClient(vcl::TPoint(cursor.x, cursor.y));
+  ASSERT_EQ(back.X, inView.X);
+  ASSERT_EQ(back.Y, inView.Y);
+  // Each step keeps the picture's point under the cursor within rounding.
+  for (int delta : {120, 120, -120, 240}) {
+    const double fx = double(inView.X - viewer->imgView->GetLeft()) / viewer->imgView->GetWidth();
+    const double fy = double(inView.Y - viewer->imgView->GetTop()) / viewer->imgView->GetHeight();
+    const int want = WheelZoom(viewer->m_nZoom, delta);
+    Wheel(delta);
+    EXPECT_EQ(viewer->lblPercent->Caption.Get(), std::to_wstring(want) + L"%") << "shown at once";
+    Settled();
+    EXPECT_EQ(viewer->m_nZoom, want);
+    const double gx = double(inView.X - viewer->imgView->GetLeft()) / viewer->imgView->GetWidth();
+    const double gy = double(inView.Y - viewer->imgView->GetTop()) / viewer->imgView->GetHeight();
+    EXPECT_NEAR(gx * viewer->imgView->GetWidth(), fx * viewer->imgView->GetWidth(), 2.0) << "zoom " << want;
+    EXPECT_NEAR(gy * viewer->imgView->GetHeight(), fy * viewer->imgView->GetHeight(), 2.0) << "zoom " << want;
+  }
+}
+
+TEST_F(ImageViewerWindow, DraggingStopsAtThePicturesEdges) {
+  Open(L"large.jpg");
+  Click(viewer->BtnRealSize);
+  Settled();
+  const int viewW = viewer->PlImgView->GetWidth(), viewH = viewer->PlImgView->GetHeight();
+  ASSERT_GT(1200, viewW);
+  ASSERT_GT(800, viewH);
+  TfrmImageViewer* v = viewer;
+  auto drag = [v](int dx, int dy) {
+    v->imgViewMouseDown(v->imgView, vcl::mbLeft, vcl::TShiftState(), 100, 100);
+    v->imgViewMouseMove(v->imgView, vcl::TShiftState(), 100 + dx, 100 + dy);
+    v->imgViewMouseUp(v->imgView, vcl::mbLeft, vcl::TShiftState(), 100 + dx, 100 + dy);
+  };
+  drag(-5000, -5000);
+  EXPECT_EQ(viewer->imgView->GetLeft(), viewW - 1200);
+  EXPECT_EQ(viewer->imgView->GetTop(), viewH - 800);
+  drag(30, 20);
+  EXPECT_EQ(viewer->imgView->GetLeft(), viewW - 1200 + 30);
+  EXPECT_EQ(viewer->imgView->GetTop(), viewH - 800 + 20);
+  drag(5000, 5000);
+  EXPECT_EQ(viewer->imgView->GetLeft(), 0);
+  EXPECT_EQ(viewer->imgView->GetTop(), 0);
+  // Without a press nothing moves.
+  viewer->imgViewMouseMove(viewer->imgView, vcl::TShiftState(), -300, -300);
+  EXPECT_EQ(viewer->imgView->GetLeft(), 0);
+}
+
+TEST_F(ImageViewerWindow, ZoomingOutBelowTenPercentShowsOnePercent) {
+  Open(L"large.jpg");
+  for (int i = 0; i < 12 && viewer->m_nZoom > 1; ++i) {
+    Click(viewer->btnZoomIn);
+    Settled();
+  }
+  EXPECT_EQ(viewer->m_nZoom, 1);
+  EXPECT_EQ(viewer->lblPercent->Caption.Get(), L"1%");
+  EXPECT_EQ(viewer->imgView->GetWidth(), 12);
+  // And back up by the other button.
+  Click(viewer->btnZoomOut);
+  Settled();
+  EXPECT_EQ(viewer->lblPercent->Caption.Get(), L"11%");
+}
+
+TEST_F(ImageViewerWindow, BurstsOfRequestsEndOnTheNewest) {
+  Open(L"large.jpg");
+  int want = viewer->m_nZoom;
+  for (int i = 0; i < 25; ++i) {
+    want = WheelZoom(want, 120);
+    Wheel(120);
+  }
+  Settled();
+  EXPECT_EQ(viewer->m_nZoom, want);
+  EXPECT_EQ(viewer->lblPercent->Caption.Get(), std::to_wstring(want) + L"%");
+
+  // Requests of every kind in a random order with hardly a pause, then the
+  // picture settles on what the last one asked.
+  std::mt19937 random(20);
+  for (int i = 0; i < 300; ++i) {
+    switch (random() % 6) {
+      case 0: Click(viewer->btnZoomOut); break;
+      case 1: Click(viewer->btnZoomIn); break;
+      case 2: Wheel(random() % 2 ? 120 : -120); break;
+      case 3: Click(random() % 2 ? viewer->btnRotateLeft : viewer->btnRotateRight); break;
+      case 4: Click(random() % 2 ? viewer->BtnRealSize : viewer->BtnAdaptWindow); break;
+      default: vcl::Application->ProcessMessages(); break;
+    }
+  }
+  Settled();
+  EXPECT_TRUE(Drawn());
+  EXPECT_EQ(viewer->imgView->GetWidth(), ZoomedSide(viewer->m_PicSrcSize.cx, viewer->m_nZoom));
+}
+
+TEST_F(ImageViewerWindow, ClosingWhileTheWorkerRunsFreesEverything) {
+  for (int round = 0; round < 5; ++round) {
+    Open(L"large.jpg");
+    for (int i = 0; i < 10; ++i) Wheel(i % 2 ? 120 : -240);
+    viewer->Close();
+    EXPECT_EQ(viewer->m_ThreadZoomPic, nullptr);
+    EXPECT_EQ(viewer->m_hZoom, nullptr);
+    EXPECT_TRUE(viewer->m_PicStream.empty());
+    EXPECT_TRUE(viewer->m_ListZoom.Empty());
+    EXPECT_TRUE(viewer->m_strPlayFile.empty());
+  }
+}
+
+TEST_F(ImageViewerWindow, GifShowsAtItsSizeWithoutZoom) {
+  Open(L"anim.gif");
+  EXPECT_TRUE(viewer->m_bIsGif);
+  EXPECT_EQ(viewer->m_hZoom, nullptr);
+  EXPECT_FALSE(viewer->btnZoomOut->Enabled);
+  EXPECT_EQ(viewer->imgView->GetWidth(), 30);
+  const Box want = Centred(viewer->PlImgView->GetWidth(), viewer->PlImgView->GetHeight(), 30, 20);
+  EXPECT_EQ(viewer->imgView->GetLeft(), want.left);
+  Wheel(120);
+  EXPECT_TRUE(viewer->m_ListZoom.Empty());
+  EXPECT_EQ(Shown(5, 5), 0xFFFF0000u) << "its first, red frame";
+}
+
+TEST_F(ImageViewerWindow, FullScreenFitsTheWholeMonitorAndComesBack) {
+  Open(L"large.jpg");
+  const vcl::TRect before(viewer->GetLeft(), viewer->GetTop(), viewer->GetWidth(), viewer->GetHeight());
+  const int windowed = viewer->m_nZoom;
+  Click(viewer->BtnFullScreen);
+  Settled();
+  EXPECT_TRUE(viewer->m_bFullSrceen);
+  EXPECT_EQ(viewer->PlImgView->GetWidth(), viewer->GetWidth());
+  EXPECT_EQ(viewer->PlImgView->GetHeight(), viewer->GetHeight());
+  EXPECT_FALSE(viewer->pnImgControl->Visible) << "the strip waits for the mouse near the bottom";
+  EXPECT_EQ(viewer->m_nZoom, FitZoomPercent(1200, 800, viewer->GetWidth(), viewer->GetHeight(), false));
+  // The mouse near the bottom brings the strip back.
+  viewer->PlImgViewMouseMove(viewer->PlImgView, vcl::TShiftState(), 10, viewer->GetHeight() - 5);
+  EXPECT_TRUE(viewer->pnImgControl->Visible);
+  EXPECT_TRUE(viewer->BtnFullScreen_Restore->Visible);
+  Click(viewer->BtnFullScreen_Restore);
+  Settled();
+  EXPECT_FALSE(viewer->m_bFullSrceen);
+  EXPECT_EQ(vcl::TRect(viewer->GetLeft(), viewer->GetTop(), viewer->GetWidth(), viewer->GetHeight()), before);
+  EXPECT_EQ(viewer->m_nZoom, windowed);
+  EXPECT_TRUE(viewer->pnImgControl->Visible);
+}
+
+TEST_F(ImageViewerWindow, Screenshots) {
+  const std::wstring folder = testsupport::WinPath(SF_SCREENSHOT_DIR);
+  CreateDirectoryW(folder.c_str(), nullptr);
+  Open(L"large.jpg");
+  EXPECT_TRUE(vcl::SaveWindowImage(viewer->Handle, folder + L"imageviewer-fitted.png"));
+  Wheel(240);
+  Wheel(240);
+  // The thumbnail stands in, stretched, while the zoom is made.
+  vcl::Application->ProcessMessages();
+  EXPECT_TRUE(vcl::SaveWindowImage(viewer->Handle, folder + L"imageviewer-zooming.png"));
+  Settled();
+  EXPECT_TRUE(vcl::SaveWindowImage(viewer->Handle, folder + L"imageviewer-zoomed.png"));
+  Click(viewer->btnRotateRight);
+  Settled();
+  EXPECT_TRUE(vcl::SaveWindowImage(viewer->Handle, folder + L"imageviewer-rotated.png"));
+  vcl::TBitmap shot;
+  shot.LoadFromFile(folder + L"imageviewer-rotated.png");
+  EXPECT_EQ(shot.GetWidth(), viewer->GetWidth());
+}
+
+}  // namespace
