@@ -346,8 +346,16 @@ std::wstring CreateUniqueTempFolder() {
 
 std::wstring GetConfigFolder() {
   std::wstring folder = ExcludeTrailingBackslash(ShellFolder(CSIDL_APPDATA));
-  const std::wstring sub = ReadIniString(g_langIniPath, L"Main", L"strConfigPath", L"error");
-  folder += (sub == L"error") ? std::wstring(L"\\Kestrova\\Video Reelguard\\") : sub;
+  std::wstring sub = ReadIniString(g_langIniPath, L"Main", L"strConfigPath", L"error");
+  // The language file names a folder below the roaming application data; a
+  // damaged value (empty, not starting with "\", a drive, or "..") never
+  // moves the settings elsewhere.
+  const std::wstring wrapped = sub + L"\\";
+  if (sub.size() < 2 || sub[0] != L'\\' || sub.find_first_of(L":/") != std::wstring::npos ||
+      wrapped.find(L"\\..\\") != std::wstring::npos || wrapped.find(L"\\.\\") != std::wstring::npos ||
+      sub.find(L"\\\\") != std::wstring::npos)
+    sub = L"\\Kestrova\\Video Reelguard\\";
+  folder += IncludeTrailingBackslash(sub);
   if (!DirectoryExists(folder)) CreateFolderWithParents(folder);
   return folder;
 }

@@ -61,6 +61,18 @@ uint8_t FormatOf(const uint8_t* b, size_t n, bool tgaName) {
   return kPixmillUnknown;
 }
 
+// Whether a TGA's header asks for more than is decoded here: more pixels than
+// the limit, or (uncompressed) more pixel bytes than the file holds. The
+// decoder would otherwise allocate the claimed size and make up the rest.
+bool TgaBeyondFile(const std::vector<uint8_t>& b) {
+  if (b.size() < 18) return true;
+  const uint64_t w = b[12] | b[13] << 8, h = b[14] | b[15] << 8;
+  if (w == 0 || h == 0 || w * h > kMaxPixels) return true;
+  if (b[2] != 1 && b[2] != 2 && b[2] != 3) return false;  // run-length coded: no size to check
+  const uint64_t colourMap = b[1] == 1 ? uint64_t{static_cast<uint16_t>(b[5] | b[6] << 8)} * ((b[7] + 7) / 8) : 0;
+  return 18 + uint64_t{b[0]} + colourMap + w * h * ((b[16] + 7) / 8) > b.size();
+}
+
 // RGB on white from the decoded picture.
 bool DecodeRgb(const Image& image, pixmill::Pixels& out) {
   out.channels = 3;
@@ -139,6 +151,7 @@ void* PIXMILL_CALL Pixmill_OpenFile(const wchar_t* path) {
       image->orientation = pixmill::TiffOrientation(image->bytes.data(), image->bytes.size());
 
     if (image->format == kPixmillTga) {
+      if (TgaBeyondFile(image->bytes)) return nullptr;
       int w = 0, h = 0, n = 0;
       if (!stbi_info_from_memory(image->bytes.data(), static_cast<int>(image->bytes.size()), &w, &h, &n))
         return nullptr;

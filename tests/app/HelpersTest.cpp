@@ -1,6 +1,7 @@
 #include "Helpers.h"
 
 #include <windows.h>
+#include <shlobj.h>
 
 #include <gtest/gtest.h>
 
@@ -203,6 +204,40 @@ TEST(Folders, ConfigAndImageFoldersExistWithTrailingBackslash) {
   EXPECT_TRUE(DirectoryExists(images));
   EXPECT_NE(images.find(L"\\kv_encrypt_video\\"), std::wstring::npos);
   EXPECT_EQ(GetDocumentsFolder().back(), L'\\');
+}
+
+// The configuration folder named by a language file stays below the roaming
+// application data; a damaged or hostile name gives the default folder.
+TEST_F(ScratchFolder, ConfigFolderFromTheLanguageFile) {
+  wchar_t appData[MAX_PATH] = {};
+  SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, appData);
+  const std::wstring base = ExcludeTrailingBackslash(appData);
+  const std::wstring fallback = L"\\Kestrova\\Video Reelguard\\";
+  const struct {
+    const char* value;
+    std::wstring expected;
+  } cases[] = {
+      {"\\Kestrova\\Helper Test Config\\", L"\\Kestrova\\Helper Test Config\\"},
+      {"\\Kestrova\\Helper Test Config", L"\\Kestrova\\Helper Test Config\\"},
+      {"", fallback},
+      {"Kestrova\\Helper Test Config\\", fallback},
+      {"\\..\\..\\Helper Test Config\\", fallback},
+      {"\\Kestrova\\..", fallback},
+      {"\\C:\\Helper Test Config\\", fallback},
+      {"\\\\server\\share\\", fallback},
+      {"/Kestrova/Helper Test Config/", fallback},
+  };
+  const std::wstring ini = root_ + L"config-lang.ini";
+  for (const auto& c : cases) {
+    {
+      std::ofstream out(ini.c_str(), std::ios::binary | std::ios::trunc);
+      out << "[Main]\r\nstrConfigPath=" << c.value << "\r\n";
+    }
+    g_langIniPath = ini;
+    EXPECT_EQ(GetConfigFolder(), base + c.expected) << c.value;
+  }
+  g_langIniPath.clear();
+  RemoveDirectoryW((base + L"\\Kestrova\\Helper Test Config").c_str());
 }
 
 TEST_F(ScratchFolder, ReadIniStringFallsBackToDefault) {

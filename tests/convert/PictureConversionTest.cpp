@@ -225,6 +225,71 @@ TEST(PictureConversion, CopiesNeverCollide) {
   EXPECT_EQ(ConvertedImageName(root + L"one\\photo.jpg").substr(0, 6), L"photo_");
 }
 
+// A TGA header (uncompressed, 32 bits) of the given size, with `pixelBytes`
+// of data behind it.
+std::string TgaHeader(unsigned width, unsigned height, size_t pixelBytes) {
+  std::string h(18, '\0');
+  h[2] = 2;
+  h[12] = static_cast<char>(width & 0xFF);
+  h[13] = static_cast<char>(width >> 8);
+  h[14] = static_cast<char>(height & 0xFF);
+  h[15] = static_cast<char>(height >> 8);
+  h[16] = 32;
+  h[17] = 8;
+  return h + std::string(pixelBytes, '\x7F');
+}
+
+// Damaged or hostile pictures: each is refused (listed unchanged, no copy and
+// no side file left) without reading far or allocating for the claimed size.
+TEST(PictureConversion, DamagedPicturesAreKeptUnchanged) {
+  const std::wstring root = FreshFolder();
+  ConversionContext context = ContextIn(root);
+  const std::string rotated = JpegWithOrientation(6);
+  const struct {
+    const wchar_t* name;
+    std::string bytes;
+  } cases[] = {
+      {L"cut-after-exif.jpg", rotated.substr(0, 2 + ExifBlock(6, false).size() + 4)},
+      {L"garbage-after-exif.jpg", rotated.substr(0, 2 + ExifBlock(6, false).size()) + std::string(300, '\x55')},
+      {L"header-only.tif", std::string("II*\0\x08\0\0\0", 8)},
+      {L"directory-past-end.tif", std::string("MM\0*\x7F\xFF\xFF\xF0", 8) + std::string(64, '\0')},
+      {L"no-entries.ico", std::string("\0\0\1\0\1\0", 6)},
+      {L"zero-size.tga", TgaHeader(0, 0, 64)},
+      {L"cut.tga", TgaHeader(kW, kH, 100)},  // uncompressed, 3,200 pixel bytes claimed
+      // Claims 30000 x 15000 pixels (1.8 GB decoded) in a few bytes.
+      {L"absurd-size.tga", TgaHeader(30000, 15000, 64)},
+      {L"widest.tga", TgaHeader(65535, 65535, 64)},
+  };
+  for (const auto& c : cases) {
+    const std::wstring path = root + c.name;
+    ASSERT_TRUE(WriteBytes(path, c.bytes));
+    void* h = Pixmill_OpenFile(path.c_str());
+    if (h != nullptr) {
+      // A decoder may accept a damaged file; the copy then fails as a whole.
+      EXPECT_EQ(Pixmill_ConvertImage(h, (root + L"direct.jpg").c_str(), -1), 0) << WideToUtf8(c.name);
+      Pixmill_CloseFile(h);
+    }
+    EXPECT_EQ(ProProcessImage(context, path), path) << WideToUtf8(c.name);
+    EXPECT_FALSE(FileExists(root + L"direct.jpg")) << WideToUtf8(c.name);
+    EXPECT_FALSE(FileExists(root + L"direct.jpg.part")) << WideToUtf8(c.name);
+  }
+  WIN32_FIND_DATAW found;
+  HANDLE any = FindFirstFileW((context.imageTempFolder + L"*.*").c_str(), &found);
+  std::vector<std::wstring> left;
+  if (any != INVALID_HANDLE_VALUE) {
+    do {
+      if (found.cFileName[0] != L'.') left.push_back(found.cFileName);
+    } while (FindNextFileW(any, &found));
+    FindClose(any);
+  }
+  EXPECT_TRUE(left.empty()) << WideToUtf8(left.empty() ? L"" : left.front());
+
+  // A picture larger than the converter takes is refused when opened, before
+  // anything is decoded.
+  const std::wstring absurd = root + L"absurd-size.tga";
+  EXPECT_EQ(Pixmill_OpenFile(absurd.c_str()), nullptr);
+}
+
 TEST(ExifReader, OrientationFromBytes) {
   const std::string good = JpegWithOrientation(6);
   const std::string be = JpegWithOrientation(8, true);

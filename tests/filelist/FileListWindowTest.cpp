@@ -97,6 +97,33 @@ TEST(FileListWindow, MoveRemoveAndClearKeepPathsAndTotalsInStep) {
   EXPECT_EQ(frmMain->lvFiles->Items->Count, 0);
 }
 
+// A damaged language file: garbage lines, a missing text and a total line
+// with placeholders of every wrong kind. The window starts and fills the
+// line without reading arguments it was not given.
+TEST(FileListWindow, DamagedLanguageFileStillShowsTheList) {
+  MainWindowRun run(L"fl_badlang", [](const testsupport::ProgramFolder& p) {
+    const std::wstring ini = p.folder + L"Lang\\Sealforge_English.ini";
+    WritePrivateProfileStringW(L"Main", L"lblFileTip", L"%n%n %x %p %s %s %s %d %.999f %", ini.c_str());
+    WritePrivateProfileStringW(L"Main", L"P2_4", nullptr, ini.c_str());
+    HANDLE f = CreateFileW(ini.c_str(), FILE_APPEND_DATA, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(f, INVALID_HANDLE_VALUE);
+    std::string junk(2001, '\0');
+    uint32_t seed = 7;
+    for (auto& b : junk) b = static_cast<char>((seed = seed * 1103515245 + 12345) >> 16);
+    DWORD written = 0;
+    WriteFile(f, junk.data(), static_cast<DWORD>(junk.size()), &written, nullptr);
+    CloseHandle(f);
+  });
+  ASSERT_TRUE(frmMain->Visible.Get());
+  EXPECT_EQ(frmMain->lvFiles->Columns->Items(0)->Caption.Get(), L"error");
+  run.AddRow(L"a.mp4", 3000, 0, 65'500'000, 640, 480);
+  frmMain->FinishAdding();
+  const std::wstring tip = frmMain->lblFileTip->Caption;
+  EXPECT_EQ(tip.substr(0, 10), L"%n%n %x %p") << WideToUtf8(tip);
+  EXPECT_NE(tip.find(L"00:01:05"), std::wstring::npos) << WideToUtf8(tip);
+  EXPECT_EQ(frmMain->lvFiles->Items->Count, 1);
+}
+
 TEST(FileListWindow, SortingFlipsOneDirectionForAllColumns) {
   MainWindowRun run(L"fl_sort");
   run.AddRow(L"b.mp4", 2048, 0, 5'000'000);

@@ -247,4 +247,64 @@ TEST(SettingsWindow, LegacyAndOddValuesStillLoad) {
   }
 }
 
+// Damaged or hostile settings files: the window still starts, takes the
+// defaults for what it cannot read, keeps every number in its range, and
+// saves a sound file again.
+TEST(SettingsWindow, DamagedFilesFallBackToDefaults) {
+  auto utf16 = [](const std::wstring& text) {
+    std::string bytes = "\xFF\xFE";
+    for (wchar_t c : text) bytes += {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+    return bytes;
+  };
+  std::string random(4096, '\0');
+  uint32_t seed = 12345;
+  for (auto& b : random) b = static_cast<char>((seed = seed * 1103515245 + 12345) >> 16);
+  const std::wstring absurd =
+      L"[PlayConfig]\r\nPlayAspect=99999999999999999999\r\nFixCorner=-2147483649\r\n"
+      L"edLogoFontSize=99999999999999999999999\r\nedLogoTop=-99999999999999999999\r\n"
+      L"lbDemoClr=0x7FFFFFFFFFFFFFFF\r\nrdLogoFixPos=4294967296\r\n"
+      L"[EncryptSet]\r\nEncryptMode=4e300\r\nedPw=====\r\n";
+  std::string cut = utf16(L"[PlayConfig]\r\nPlayAspect=2\r\nedLogoFontSize=33\r\n[Common]\r\nOpenPath=C:\\o");
+  cut.pop_back();  // half a character at the end
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"random bytes", random},
+      {"random bytes after a UTF-16 mark", "\xFF\xFE" + random},
+      {"UTF-16 cut in a character", cut},
+      {"absurd numbers", utf16(absurd)},
+      {"only a mark", "\xFF\xFE"},
+      {"NUL characters", std::string(64, '\0')},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MainWindowRun run(L"set_damaged", [&](const testsupport::ProgramFolder& p) {
+      HANDLE f = CreateFileW((p.ConfigFolder() + L"VideoReelguard.cfg").c_str(), GENERIC_WRITE, 0, nullptr,
+                             CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+      ASSERT_NE(f, INVALID_HANDLE_VALUE);
+      DWORD written = 0;
+      WriteFile(f, c.bytes.data(), static_cast<DWORD>(c.bytes.size()), &written, nullptr);
+      CloseHandle(f);
+    });
+    ASSERT_TRUE(frmMain->Visible.Get());
+    EXPECT_EQ(g_loadingSettings, 0);
+    EXPECT_TRUE(frmMain->rdAspectOrg->Checked || frmMain->rdAspectSize->Checked || frmMain->rdAspect169->Checked);
+    EXPECT_GE(frmMain->cmbFixCorner->ItemIndex, 0);
+    EXPECT_LT(frmMain->cmbFixCorner->ItemIndex, frmMain->cmbFixCorner->Items->Count());
+    const int height = frmMain->PlWatermarkSample->Font->Height;
+    EXPECT_TRUE(height >= -100 && height <= -1) << height;
+    EXPECT_LE(frmMain->edPw1->Text.Get().size(), kPasswordMaxLength);
+    EXPECT_TRUE(frmMain->rdLogoAutoPos->Checked || frmMain->rdLogoFixPos->Checked || frmMain->rdLogoAllScreen->Checked);
+    EXPECT_EQ(frmMain->cmbOutputType->ItemIndex, 0);
+
+    // Saved again: the file reads back as written.
+    frmMain->rdAspect169->Checked = true;
+    frmMain->edLogoFontSize->Text = std::wstring(L"44");
+    frmMain->SaveUserConfig();
+    EXPECT_EQ(Stored(L"PlayConfig", L"PlayAspect"), L"2");
+    EXPECT_EQ(Stored(L"PlayConfig", L"edLogoFontSize"), L"44");
+  }
+}
+
 }  // namespace
