@@ -28,6 +28,12 @@ OutputListState OutputListAfterPackaging(bool separatePackages, bool sourcesInOn
 // The largest password the password edit takes.
 constexpr size_t kPasswordMaxLength = 24;
 
+// The longest text the settings file may give one setting: more than any
+// path or address the program writes there. A longer value is damage and is
+// read as absent (the default stays), since putting a megabyte of text into
+// the window's edits keeps it from starting for minutes.
+constexpr size_t kLongestSettingValue = 32767;
+
 // The stored form of the password: protected for the current user and
 // written as Base64. An empty password is an empty value. No value when
 // protecting failed: then nothing may be written, never the clear text.

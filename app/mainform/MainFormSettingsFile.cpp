@@ -63,19 +63,23 @@ void TfrmMain::GetUserConfig() {
   g_loadingSettings = -1;
   try {
     vcl::TIniFile ini(path);
+    const auto read = [&ini](const wchar_t* section, const std::wstring& key, const std::wstring& def) {
+      std::wstring value = ini.ReadString(section, key, def);
+      return value.size() > kLongestSettingValue ? def : value;
+    };
     chkSetHomePage->Checked = ini.ReadBool(kPlayConfig, L"chkPlayerHomePage", true);
-    edHomePage->Text = ini.ReadString(kPlayConfig, L"PlayerHomePage", edHomePage->GetText());
+    edHomePage->Text = read(kPlayConfig, L"PlayerHomePage", edHomePage->GetText());
 
-    const std::wstring open = ini.ReadString(kCommon, L"OpenPath", L"error");
+    const std::wstring open = read(kCommon, L"OpenPath", L"error");
     if (open != L"error") g_openPath = open;
-    const std::wstring save = ini.ReadString(kCommon, L"SavePath", L"error");
+    const std::wstring save = read(kCommon, L"SavePath", L"error");
     if (save != L"error") {
       g_savePath = save;
       edOutput->Text = save;
     }
 
     cbVlp->Checked = ini.ReadBool(kEncryptSet, L"cbVlp", false);
-    edPw1->Text = UnprotectPassword(ini.ReadString(kEncryptSet, L"edPw", L""));
+    edPw1->Text = UnprotectPassword(read(kEncryptSet, L"edPw", L""));
     if (ini.ReadInteger(kEncryptSet, L"EncryptMode", 0) == 4)
       rdNoPw->Checked = true;
     else
@@ -97,7 +101,7 @@ void TfrmMain::GetUserConfig() {
     const std::pair<TMySpinEdit*, const wchar_t*> numbers[] = {
         {edLogoTop, L"15"}, {edLogoLeft, L"15"}, {edLogoAutoFreq, L"10"}, {edLogoFontSize, L"20"}};
     for (const auto& [edit, def] : numbers) {
-      const std::wstring value = ini.ReadString(kPlayConfig, edit->Name, def);
+      const std::wstring value = read(kPlayConfig, edit->Name, def);
       if (value != L"error") edit->Text = value;
     }
     lbDemoClr->Color = static_cast<vcl::TColor>(ini.ReadInteger(kPlayConfig, L"lbDemoClr", 16711680));
@@ -106,11 +110,11 @@ void TfrmMain::GetUserConfig() {
     if (!rdLogoAutoPos->Checked && !rdLogoFixPos->Checked && !rdLogoAllScreen->Checked) rdLogoAutoPos->Checked = true;
 
     cbStartPlayUrl->Checked = ini.ReadBool(kADSet, L"cbStartPlayUrl", false);
-    const std::wstring start = ini.ReadString(kADSet, L"edStartPlayUrl", L"");
+    const std::wstring start = read(kADSet, L"edStartPlayUrl", L"");
     edStartPlayUrl->Text = start.empty() ? edStartPlayUrl->Hint : start;
     cbStartPlayUrlClick(cbStartPlayUrl);
     cbEndPlayUrl->Checked = ini.ReadBool(kADSet, L"cbEndPlayUrl", false);
-    const std::wstring end = ini.ReadString(kADSet, L"edEndPlayUrl", L"");
+    const std::wstring end = read(kADSet, L"edEndPlayUrl", L"");
     edEndPlayUrl->Text = end.empty() ? edEndPlayUrl->Hint : end;
     cbEndPlayUrlClick(cbEndPlayUrl);
 

@@ -276,6 +276,11 @@ TEST(SettingsWindow, DamagedFilesFallBackToDefaults) {
       {"absurd numbers", utf16(absurd)},
       {"only a mark", "\xFF\xFE"},
       {"NUL characters", std::string(64, '\0')},
+      // A megabyte in one value: read as absent, not put into the edits.
+      {"MB home page", utf16(L"[PlayConfig]\r\nPlayerHomePage=" + std::wstring(1 << 20, L'h') + L"\r\n")},
+      {"MB save path", utf16(L"[Common]\r\nSavePath=C:\\" + std::wstring(1 << 20, L's') + L"\r\n")},
+      {"MB font size", utf16(L"[PlayConfig]\r\nedLogoFontSize=" + std::wstring(1 << 20, L'9') + L"\r\n")},
+      {"MB password", utf16(L"[EncryptSet]\r\nedPw=" + std::wstring(1 << 20, L'p') + L"\r\n")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -297,6 +302,9 @@ TEST(SettingsWindow, DamagedFilesFallBackToDefaults) {
     EXPECT_LE(frmMain->edPw1->Text.Get().size(), kPasswordMaxLength);
     EXPECT_TRUE(frmMain->rdLogoAutoPos->Checked || frmMain->rdLogoFixPos->Checked || frmMain->rdLogoAllScreen->Checked);
     EXPECT_EQ(frmMain->cmbOutputType->ItemIndex, 0);
+    for (vcl::TEdit* edit : {static_cast<vcl::TEdit*>(frmMain->edHomePage), static_cast<vcl::TEdit*>(frmMain->edOutput),
+                             static_cast<vcl::TEdit*>(frmMain->edLogoFontSize)})
+      EXPECT_LE(edit->Text.Get().size(), kLongestSettingValue) << WideToUtf8(edit->Name);
 
     // Saved again: the file reads back as written.
     frmMain->rdAspect169->Checked = true;
