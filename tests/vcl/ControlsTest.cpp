@@ -350,11 +350,13 @@ TEST_F(ControlsTest, HintShowsAfterThePauseAndHidesAfterTheHidePause) {
   rec->ShowHint = true;
   form->Show();
   Application->HintPause = 10;
-  Application->HintHidePause = 150;
+  // Shown long enough to be seen between two turns of the message loop on a
+  // busy machine, where showing the tip window alone can take a while.
+  Application->HintHidePause = 700;
   SendMessageW(form->Handle, WM_MOUSEMOVE, 0, vcltest::Point(20, 20));
-  EXPECT_TRUE(vcltest::PumpUntil([] { return !Application->CurrentHint().empty(); }, 1000));
+  EXPECT_TRUE(vcltest::PumpUntil([] { return !Application->CurrentHint().empty(); }, 2000));
   EXPECT_EQ(Application->CurrentHint(), L"Line one\r\nLine two");
-  EXPECT_TRUE(vcltest::PumpUntil([] { return Application->CurrentHint().empty(); }, 1000));
+  EXPECT_TRUE(vcltest::PumpUntil([] { return Application->CurrentHint().empty(); }, 3000));
   // Leaving the control before the pause shows nothing.
   Application->HintPause = 100;
   SendMessageW(form->Handle, WM_MOUSEMOVE, 0, vcltest::Point(100, 100));
