@@ -54,8 +54,8 @@ printf 'This is a text file, not a picture.\n' > notes.txt
 : > empty.png
 
 # ImageMagick's reductions (area averaging), sized as the library rounds them.
-for spec in photo.png:0.5 photo.png:0.37 photo.png:0.1 photo.png:0.9 photo.png:0.013 alpha.png:0.5 alpha.png:0.3; do
-  name=${spec%%:*} factor=${spec#*:}
+for job in photo.png:0.5 photo.png:0.37 photo.png:0.1 photo.png:0.9 photo.png:0.013 alpha.png:0.5 alpha.png:0.3; do
+  name=${job%%:*} factor=${job#*:}
   size=$(identify -format '%w %h' "$name")
   read -r w h <<<"$(python3 -c "import math,sys; f=float(sys.argv[3]); print(*(max(1, math.floor(int(v)*f+0.5)) for v in sys.argv[1:3]))" $size "$factor")"
   convert "$name" -scale "${w}x${h}!" -depth 8 "BGRA:${name%.png}-${w}x${h}.bgra"
