@@ -12,19 +12,12 @@
 #include <string>
 
 #include "BenchSupport.h"
+#include "Helpers.h"
 #include "PlayerEngine.h"
 #include "PlayerTestSupport.h"
 #include "VideoSurface.h"
 
 namespace {
-
-std::string Utf8(const std::wstring& w) {
-  const int n = WideCharToMultiByte(CP_UTF8, 0, w.c_str(), -1, nullptr, 0, nullptr, nullptr);
-  std::string s(static_cast<size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, w.c_str(), -1, s.data(), n, nullptr, nullptr);
-  s.resize(static_cast<size_t>(n - 1));
-  return s;
-}
 
 // Runs f and keeps the longest time it took, in milliseconds.
 template <class F>
@@ -47,7 +40,7 @@ int wmain(int argc, wchar_t** argv) {
   player::PlayerEngine& engine = *owner;
 
   double openMs = 0;
-  const int32_t opened = Timed(openMs, [&] { return engine.Open(Utf8(argv[1]).c_str()); });
+  const int32_t opened = Timed(openMs, [&] { return engine.Open(WideToUtf8(argv[1]).c_str()); });
   if (opened != PLAYER_OK) {
     fprintf(stderr, "player_bench: the clip does not open (%d)\n", opened);
     return 1;

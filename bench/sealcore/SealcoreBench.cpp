@@ -11,17 +11,10 @@
 #include <vector>
 
 #include "BenchSupport.h"
+#include "Helpers.h"
 #include "Sealcore.h"
 
 namespace {
-
-std::string Utf8(const std::wstring& w) {
-  const int n = WideCharToMultiByte(CP_UTF8, 0, w.c_str(), -1, nullptr, 0, nullptr, nullptr);
-  std::string s(static_cast<size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, w.c_str(), -1, s.data(), n, nullptr, nullptr);
-  s.resize(static_cast<size_t>(n - 1));
-  return s;
-}
 
 uint64_t FileSize(const std::wstring& path) {
   WIN32_FILE_ATTRIBUTE_DATA a{};
@@ -77,9 +70,9 @@ bool BuildPackage(const Kernel& k, const std::vector<std::wstring>& files, const
   bool ok = root != nullptr;
   for (size_t i = 0; ok && i < files.size(); ++i) {
     const std::string name = "file" + std::to_string(i) + ".mp4";
-    ok = k.add(obj, root, name.c_str(), Utf8(files[i]).c_str(), 1, 0, 1) == 0;
+    ok = k.add(obj, root, name.c_str(), WideToUtf8(files[i]).c_str(), 1, 0, 1) == 0;
   }
-  ok = ok && k.build(obj, Utf8(target).c_str(), OnProgress, nullptr) == 0;
+  ok = ok && k.build(obj, WideToUtf8(target).c_str(), OnProgress, nullptr) == 0;
   if (!ok) std::printf("kernel error %u\n", k.lastError());
   k.close(obj);
   return ok;
