@@ -381,13 +381,26 @@ TEST_F(PlayerProgram, BrandedWindowShowsItsIconAndBackground) {
   const int itemHeight = static_cast<int>(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0));
   const std::wstring shot = testsupport::WinPath(SF_SCREENSHOT_DIR) + L"sealview-branded.png";
   CreateDirectoryW(testsupport::WinPath(SF_SCREENSHOT_DIR).c_str(), nullptr);
-  ASSERT_TRUE(vcl::SaveWindowImage(window, shot));
-  vcl::TBitmap picture;
-  picture.LoadFromFile(shot);
-  const auto pixel = [&](int x, int y) { return picture.Bits()[y * picture.GetWidth() + x] & 0xFFFFFF; };
   const int midX = (lr.left + lr.right) / 2;
-  EXPECT_EQ(pixel(midX, (lr.top + lr.bottom) / 2), kBackColour);
-  EXPECT_EQ(pixel(midX + 150, lr.top + 2 + itemHeight + itemHeight / 2), kBackColour);
+  const POINT belowRows{midX, (lr.top + lr.bottom) / 2};
+  const POINT rowEnd{midX + 150, lr.top + 2 + itemHeight + itemHeight / 2};
+
+  // The player paints in its own process: the list may be filled a moment
+  // before the window has drawn it, so take pictures until it shows (or the
+  // wait runs out and the last picture is judged).
+  uint32_t atBelowRows = 0, atRowEnd = 0;
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    ASSERT_TRUE(vcl::SaveWindowImage(window, shot));
+    vcl::TBitmap picture;
+    picture.LoadFromFile(shot);
+    const auto pixel = [&](POINT p) { return picture.Bits()[p.y * picture.GetWidth() + p.x] & 0xFFFFFF; };
+    atBelowRows = pixel(belowRows);
+    atRowEnd = pixel(rowEnd);
+    if (atBelowRows == kBackColour && atRowEnd == kBackColour) break;
+    Sleep(100);
+  }
+  EXPECT_EQ(atBelowRows, kBackColour);
+  EXPECT_EQ(atRowEnd, kBackColour);
   wchar_t title[64] = {};
   GetWindowTextW(window, title, 64);
   EXPECT_STREQ(L"Branded Player", title);
@@ -396,16 +409,20 @@ TEST_F(PlayerProgram, BrandedWindowShowsItsIconAndBackground) {
   RECT wr;
   GetWindowRect(window, &wr);
   const int w = wr.right - wr.left, h = wr.bottom - wr.top;
-  vcl::TBitmap whole(w, h);
-  HDC windowDc = GetWindowDC(window);
-  BitBlt(whole.Canvas->Handle, 0, 0, w, h, windowDc, 0, 0, SRCCOPY);
-  ReleaseDC(window, windowDc);
-  EXPECT_TRUE(whole.SaveToFile(testsupport::WinPath(SF_SCREENSHOT_DIR) + L"sealview-branded-window.png"));
   POINT client{0, 0};
   ClientToScreen(window, &client);
   int iconPixels = 0;
-  for (int y = 0; y < client.y - wr.top; ++y) {
-    for (int x = 0; x < w / 4; ++x) iconPixels += (whole.Bits()[y * w + x] & 0xFFFFFF) == kIconColour;
+  for (int attempt = 0; attempt < 50 && iconPixels <= 16; ++attempt) {
+    if (attempt > 0) Sleep(100);
+    vcl::TBitmap whole(w, h);
+    HDC windowDc = GetWindowDC(window);
+    BitBlt(whole.Canvas->Handle, 0, 0, w, h, windowDc, 0, 0, SRCCOPY);
+    ReleaseDC(window, windowDc);
+    iconPixels = 0;
+    for (int y = 0; y < client.y - wr.top; ++y) {
+      for (int x = 0; x < w / 4; ++x) iconPixels += (whole.Bits()[y * w + x] & 0xFFFFFF) == kIconColour;
+    }
+    EXPECT_TRUE(whole.SaveToFile(testsupport::WinPath(SF_SCREENSHOT_DIR) + L"sealview-branded-window.png"));
   }
   EXPECT_GT(iconPixels, 16);
 }
