@@ -5,11 +5,14 @@
 // the next build succeeds.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "BuildTestSupport.h"
 #include "BuildThreads.h"
+#include "OutputPlacement.h"
 
 namespace {
 
@@ -129,8 +132,9 @@ struct TKind {
   bool vlp;
   bool usb;
 };
-const TKind kOnePackageKinds[] = {
-    {"package in a folder", true, false}, {"executable in a folder", false, false}, {"package on a USB disk", true, true}};
+const TKind kOnePackageKinds[] = {{"package in a folder", true, false},
+                                   {"executable in a folder", false, false},
+                                   {"package on a USB disk", true, true}};
 
 void SetKind(TBuildSettings& s, const TKind& kind) {
   s.cbVlp = kind.vlp;
@@ -260,6 +264,65 @@ TEST(ChangingTargets, EarlierResultHeldOpenIsLeftAlone) {
     }
     holder.Release();
     EXPECT_EQ(sealtest::ReadBytes(e.output + ResultName(kind)), earlier);
+  }
+}
+
+// Another program that opens a new executable without sharing as soon as it
+// can (as a virus scanner or an indexer may), watching from its own thread.
+class TExecutableGrabber {
+ public:
+  explicit TExecutableGrabber(const std::wstring& path) : m_thread([this, path] { Watch(path); }) {}
+  // Stops watching; true when it held the executable with only the player
+  // template written, before the package followed.
+  bool Stop() {
+    m_stop = true;
+    m_thread.join();
+    m_holder.Release();
+    return m_grabbedHalfMade;
+  }
+
+ private:
+  void Watch(const std::wstring& path) {
+    while (!m_stop) {
+      if (m_holder.Hold(path, OPEN_EXISTING)) {
+        LARGE_INTEGER size{};
+        m_grabbedHalfMade =
+            GetFileSizeEx(m_holder.handle, &size) && static_cast<uint64_t>(size.QuadPart) <= kPackageOffset;
+        if (m_grabbedHalfMade) return;  // held until stopped
+        m_holder.Release();
+      }
+      Sleep(1);
+    }
+  }
+  THolder m_holder;
+  std::atomic<bool> m_stop{false};
+  bool m_grabbedHalfMade = false;
+  std::thread m_thread;
+};
+
+// The executable is kept open from the player template through the package,
+// across the pause between them: the other program never gets the half-made
+// file, so the build and another copy succeed and leave no such file behind.
+TEST(ChangingTargets, HalfMadeExecutableIsNeverLetGo) {
+  TRig rig(L"half-made-exe");
+  auto& [e, s, shared] = rig;
+  s.cbVlp = false;
+  s.rdUSB = true;
+  s.cmbOutputType = 2;
+  s.TemplatePauseMs = 1500;
+  s.MakeAgainPauseMs = 1500;
+  const Files files{{"a.bin", AddSource(e, s, L"a.bin", 100000, 40)}};
+  const std::wstring second = e.root + L"usb2\\";
+  ForceDirectoryChecked(second);
+  for (bool again : {false, true}) {
+    SCOPED_TRACE(again ? "another copy" : "build");
+    const std::wstring exe = (again ? second : e.output) + L"Project.exe";
+    if (again) s.edOutput = second;
+    TExecutableGrabber grabber(exe);
+    const TOutcome out = again ? MakeAgain(shared, s) : Build(shared, s);
+    EXPECT_FALSE(grabber.Stop());
+    ASSERT_EQ(out.result, 1u) << g_buildErrorCode;
+    ExpectPackageHolds(exe, "secret", files);
   }
 }
 
