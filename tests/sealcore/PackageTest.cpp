@@ -290,4 +290,30 @@ TEST_F(PackageTest, SourceChangedAfterTheTableFailsTheBuild) {
   EXPECT_EQ(ReadStatus::Ok, OpenAndReadAll(dir_ + L"\\again.vlp", "secret"));
 }
 
+// A source whose bytes another program has locked (LockFileEx) cannot be
+// read: the build fails instead of packaging what it could not read. Wine
+// does not refuse reads of a locked range, so there the test is skipped.
+TEST_F(PackageTest, SourceWithALockedRangeFailsTheBuild) {
+  const std::wstring& source = files_[2].path;
+  HANDLE locker = CreateFileW(source.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(locker, INVALID_HANDLE_VALUE);
+  OVERLAPPED whole{};
+  ASSERT_TRUE(LockFileEx(locker, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD, &whole));
+  HANDLE reader = CreateFileW(source.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  uint8_t byte = 0;
+  DWORD got = 0;
+  const bool refused = !ReadFile(reader, &byte, 1, &got, nullptr);
+  CloseHandle(reader);
+  if (!refused) {
+    CloseHandle(locker);
+    GTEST_SKIP() << "this system does not refuse reads of a locked range";
+  }
+  const std::wstring target = dir_ + L"\\locked.vlp";
+  const uint32_t result = Build(target, "pw");
+  CloseHandle(locker);
+  EXPECT_EQ(SEALCORE_E_SOURCE_READ, result);
+  EXPECT_FALSE(Exists(target));
+  for (const auto& name : ListFolder(dir_)) EXPECT_EQ(std::wstring::npos, name.find(L".sealtmp")) << Narrow(name);
+}
+
 }  // namespace
