@@ -6,14 +6,17 @@
 
 #include <atomic>
 #include <cstring>
+#include <thread>
 
 #include "BrandPictures.h"
 #include "PackageFormat.h"
 #include "Graphics.h"
+#include "HostilePackages.h"
 #include "PictureFiles.h"
 #include "PackageReader.h"
 #include "PackageWriter.h"
 #include "PlayerRecordFile.h"
+#include "ProcessRunner.h"
 #include "Sealcore.h"
 #include "TestFiles.h"
 #include "TestPaths.h"
@@ -130,19 +133,36 @@ TEST(BrandPictures, IconAndBackgroundFromEveryPictureKind) {
 
 std::wstring DistPath(const wchar_t* name) { return testsupport::WinPath(SF_DIST_DIR) + name; }
 
-// Runs a program with arguments and waits; its exit code.
-DWORD RunProgram(const std::wstring& exe, const std::wstring& args) {
-  std::wstring cmd = L"\"" + exe + L"\" " + args;
-  STARTUPINFOW si{};
-  si.cb = sizeof(si);
-  PROCESS_INFORMATION pi{};
-  if (!CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return 9999;
-  WaitForSingleObject(pi.hProcess, 60000);
-  DWORD code = 9998;
-  GetExitCodeProcess(pi.hProcess, &code);
-  CloseHandle(pi.hProcess);
-  CloseHandle(pi.hThread);
-  return code;
+// A player that has not ended within this is taken to hang.
+constexpr uint32_t kPlayerTimeLimitMs = 60000;
+constexpr DWORD kNotEnded = 9998;
+
+// Runs the player with arguments; its exit code, or kNotEnded when it had to
+// be ended at the time limit.
+DWORD RunPlayer(const std::wstring& exe, const std::wstring& args) {
+  RunOptions options;
+  options.timeoutMs = kPlayerTimeLimitMs;
+  const RunResult r = RunProgram(exe, args, options);
+  return r.outcome == RunOutcome::Finished ? r.exitCode : kNotEnded;
+}
+
+// Many runs side by side, a few at a time; their exit codes in order.
+std::vector<DWORD> RunPlayers(const std::vector<std::pair<std::wstring, std::wstring>>& runs) {
+  std::vector<DWORD> codes(runs.size(), kNotEnded);
+  std::atomic<size_t> next{0};
+  std::vector<std::thread> workers;
+  for (int w = 0; w < 6; ++w) {
+    workers.emplace_back([&] {
+      for (size_t i = next++; i < runs.size(); i = next++) codes[i] = RunPlayer(runs[i].first, runs[i].second);
+    });
+  }
+  for (auto& t : workers) t.join();
+  return codes;
+}
+
+// The exit code of "/list" for a reader's verdict.
+DWORD ListExitCode(sealcore::ReadStatus status) {
+  return status == sealcore::ReadStatus::Ok ? 0u : 10u + static_cast<DWORD>(status);
 }
 
 std::string ReadText(const std::wstring& path) {
@@ -213,12 +233,12 @@ class PlayerProgram : public ::testing::Test {
 TEST_F(PlayerProgram, SelfContainedExecutableListsItsFiles) {
   const std::wstring exe = MakeExecutable("https://example.com/home");
   const std::wstring out = dir_ + L"\\list.txt";
-  ASSERT_EQ(0u, RunProgram(exe, L"/list geheim \"" + out + L"\""));
+  ASSERT_EQ(0u, RunPlayer(exe, L"/list geheim \"" + out + L"\""));
   EXPECT_EQ("home\thttps://example.com/home\ntitle\t\n" + expected_, ReadText(out));
   // A wrong password lists nothing.
   DeleteFileW(out.c_str());
   EXPECT_EQ(10u + static_cast<DWORD>(sealcore::ReadStatus::WrongPassword),
-            RunProgram(exe, L"/list falsch \"" + out + L"\""));
+            RunPlayer(exe, L"/list falsch \"" + out + L"\""));
   EXPECT_FALSE(Exists(out));
 }
 
@@ -231,7 +251,7 @@ TEST_F(PlayerProgram, PackagePathAndBrandedRecord) {
   std::strcpy(record.szHomePageUrl, "https://example.org");
   WriteBytes(dir_ + L"\\Sealview.dll", sealcore::format::SerializePlayerRecord(record));
   const std::wstring out = dir_ + L"\\list.txt";
-  ASSERT_EQ(0u, RunProgram(player, L"/list geheim \"" + out + L"\" \"" + package_ + L"\""));
+  ASSERT_EQ(0u, RunPlayer(player, L"/list geheim \"" + out + L"\" \"" + package_ + L"\""));
   // The brand's home page is the one the player opens.
   EXPECT_EQ("home\thttps://example.org\ntitle\tKino \xE2\x98\x85\n" + expected_, ReadText(out));
 }
@@ -243,8 +263,83 @@ TEST_F(PlayerProgram, DamagedExecutableIsRefused) {
   bytes[sealcore::format::kExecutablePackageOffset + 200] ^= 1;  // the table
   WriteBytes(exe, bytes);
   const std::wstring out = dir_ + L"\\list.txt";
-  EXPECT_EQ(10u + static_cast<DWORD>(sealcore::ReadStatus::DamagedTable), RunProgram(exe, L"/list geheim \"" + out + L"\""));
+  EXPECT_EQ(10u + static_cast<DWORD>(sealcore::ReadStatus::DamagedTable), RunPlayer(exe, L"/list geheim \"" + out + L"\""));
   EXPECT_FALSE(Exists(out));
+}
+
+// Every hostile or damaged package handed to the real player: it ends in
+// time with the reader's verdict as its exit code, and lists the files of
+// each package whose header and table are sound (damaged data shows only
+// when a file is opened).
+TEST_F(PlayerProgram, HostilePackagesEndWithTheReadersVerdict) {
+  const auto cases = HostilePackageCases(BuildHostileBase(dir_));
+  std::vector<std::pair<std::wstring, std::wstring>> runs;
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const std::wstring package = dir_ + L"\\case" + std::to_wstring(i) + L".vlp";
+    WriteBytes(package, cases[i].bytes);
+    runs.push_back({DistPath(L"Sealview.exe"),
+                    L"/list \"\" \"" + dir_ + L"\\list" + std::to_wstring(i) + L".txt\" \"" + package + L"\""});
+  }
+  const auto codes = RunPlayers(runs);
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const HostileCase& c = cases[i];
+    EXPECT_EQ(ListExitCode(c.listing), codes[i]) << c.what;
+    const std::wstring list = dir_ + L"\\list" + std::to_wstring(i) + L".txt";
+    if (c.listing != sealcore::ReadStatus::Ok) {
+      EXPECT_FALSE(Exists(list)) << c.what;
+      continue;
+    }
+    sealcore::PackageReader reader;
+    reader.Open(dir_ + L"\\case" + std::to_wstring(i) + L".vlp");
+    reader.Unlock("");
+    std::vector<sealview::ListedFile> files;
+    for (const auto& f : reader.Files()) files.push_back({f.name, f.size});
+    EXPECT_EQ(sealview::FormatListing("", "", files), ReadText(list)) << c.what;
+  }
+}
+
+// A self-contained player started on itself: the bare template lists only
+// its brand, but one whose package was cut off or damaged says so.
+TEST_F(PlayerProgram, SelfContainedPlayerWithADamagedPackage) {
+  namespace fmt = sealcore::format;
+  const auto player = ReadBytes(DistPath(L"Sealview.exe"));
+  const auto whole = SelfContained(player, "", ReadBytes(package_));
+  using sealcore::ReadStatus;
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    ReadStatus expected;
+  };
+  const auto cut = [&](uint64_t size) {
+    return std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<ptrdiff_t>(size));
+  };
+  const Case cases[] = {
+      {"the player alone", player, ReadStatus::Ok},
+      {"cut inside the home page block", cut(fmt::kExecutableHomePageOffset + 10), ReadStatus::Truncated},
+      {"cut before the package's magic ends", cut(fmt::kExecutablePackageOffset + 4), ReadStatus::Truncated},
+      {"cut in the package header", cut(fmt::kExecutablePackageOffset + 60), ReadStatus::Truncated},
+      {"cut in the data", cut(whole.size() - 1), ReadStatus::Truncated},
+      {"package magic damaged",
+       [&] {
+         auto b = whole;
+         b[fmt::kExecutablePackageOffset + 2] ^= 0x20;
+         return b;
+       }(),
+       ReadStatus::NotAPackage},
+  };
+  std::vector<std::pair<std::wstring, std::wstring>> runs;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const std::wstring exe = dir_ + L"\\player" + std::to_wstring(i) + L".exe";
+    WriteBytes(exe, cases[i].bytes);
+    runs.push_back({exe, L"/list geheim \"" + dir_ + L"\\list" + std::to_wstring(i) + L".txt\""});
+  }
+  const auto codes = RunPlayers(runs);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(ListExitCode(cases[i].expected), codes[i]) << cases[i].what;
+    EXPECT_EQ(cases[i].expected == ReadStatus::Ok, Exists(dir_ + L"\\list" + std::to_wstring(i) + L".txt"))
+        << cases[i].what;
+  }
+  EXPECT_EQ("home\t\ntitle\t\n", ReadText(dir_ + L"\\list0.txt"));
 }
 
 struct WindowSearch {

@@ -5,26 +5,6 @@
 namespace sealcore::format {
 namespace {
 
-// Byte offsets inside the header.
-enum : size_t {
-  kOffMagic = 0,
-  kOffVersion = 8,
-  kOffHeaderSize = 10,
-  kOffFlags = 12,
-  kOffIterations = 16,
-  kOffChunkSize = 20,
-  kOffSalt = 24,
-  kOffTableNonce = 40,
-  kOffChunkNonce = 52,
-  kOffTableSize = 64,
-  kOffReserved1 = 68,
-  kOffPackageSize = 72,
-  kOffCheck = 80,
-  kOffReserved2 = 96,
-  kOffCrc = 124,
-};
-static_assert(kOffCrc + 4 == kHeaderSize);
-
 // Smallest table: the configuration record and a file count, plus the tag.
 constexpr uint64_t kMinTableStored = sizeof(VIDEO_PLAYER_CONFIG) + 4 + kTagSize;
 

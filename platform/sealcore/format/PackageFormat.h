@@ -41,6 +41,26 @@ inline constexpr uint64_t kExecutablePackageOffset = 0x117D000;
 inline constexpr uint64_t kExecutableHomePageOffset = 0x117CC00;
 inline constexpr size_t kHomePageBlockSize = 1024;
 
+// Byte offsets inside the header.
+enum : size_t {
+  kOffMagic = 0,
+  kOffVersion = 8,
+  kOffHeaderSize = 10,
+  kOffFlags = 12,
+  kOffIterations = 16,
+  kOffChunkSize = 20,
+  kOffSalt = 24,
+  kOffTableNonce = 40,
+  kOffChunkNonce = 52,
+  kOffTableSize = 64,
+  kOffReserved1 = 68,
+  kOffPackageSize = 72,
+  kOffCheck = 80,
+  kOffReserved2 = 96,
+  kOffCrc = 124,
+};
+static_assert(kOffCrc + 4 == kHeaderSize);
+
 struct Header {
   uint16_t version = kVersion;
   uint32_t flags = 0;

@@ -87,9 +87,12 @@ ReadStatus PackageReader::Open(const std::wstring& path) {
   if (s.fileSize >= 2 && !s.ReadAt(0, start, 2)) return ReadStatus::OpenFailed;
   if (start[0] == 'M' && start[1] == 'Z') {
     // A self-contained executable: the player, its home page block, the package.
-    if (s.fileSize < format::kExecutablePackageOffset) return ReadStatus::NotAPackage;
+    // A player alone ends before the block; one that reaches into it carries a
+    // package, cut short when it ends before the package's magic.
+    if (s.fileSize < format::kExecutableHomePageOffset) return ReadStatus::NotAPackage;
     s.executable = true;
     s.base = format::kExecutablePackageOffset;
+    if (s.fileSize < s.base + sizeof(format::kMagic)) return ReadStatus::Truncated;
     char block[format::kHomePageBlockSize] = {};
     if (!s.ReadAt(format::kExecutableHomePageOffset, block, sizeof(block))) return ReadStatus::OpenFailed;
     const size_t len = strnlen(block, sizeof(block));
