@@ -114,6 +114,25 @@ std::optional<std::vector<FileLayout>> ComputeLayout(const std::vector<FileEntry
   return layout;
 }
 
+LengthStatus CheckLength(const Header& header, uint64_t available) {
+  if (available < header.packageSize) return LengthStatus::Truncated;
+  if (available > header.packageSize) return LengthStatus::Trailing;
+  return LengthStatus::Ok;
+}
+
+std::optional<std::vector<FileLayout>> ReadTable(const uint8_t* plain, size_t size, const Header& header,
+                                                 VIDEO_PLAYER_CONFIG& config, std::vector<FileEntry>& files) {
+  if (!ParseTable(plain, size, config, files)) return std::nullopt;
+  uint64_t packageSize = 0;
+  auto layout = ComputeLayout(files, header.tableStoredSize, header.chunkSize, &packageSize);
+  if (!layout || packageSize != header.packageSize) return std::nullopt;
+  return layout;
+}
+
+ChunkSpan LocateChunk(const FileLayout& layout, uint64_t fileSize, uint32_t chunkSize, uint64_t chunk) {
+  return {layout.offset + chunk * (uint64_t{chunkSize} + kTagSize), ChunkPlainSize(fileSize, chunkSize, chunk)};
+}
+
 uint64_t TableSize(const std::vector<FileEntry>& files) {
   uint64_t size = sizeof(VIDEO_PLAYER_CONFIG) + 4;
   for (const FileEntry& f : files) size += 8 + 4 + f.name.size();
