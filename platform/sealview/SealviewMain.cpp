@@ -229,11 +229,10 @@ void OpenSelected(Viewer& v) {
     ShowError(v, L"Cannot create a temporary folder.");
     return;
   }
-  // One sub-folder per entry, so that equal names never collide.
-  const std::wstring folder = v.tempFolder + std::to_wstring(index) + L"\\";
+  const std::wstring target = sealview::ExtractedFilePath(v.tempFolder, static_cast<size_t>(index),
+                                                          v.reader.Files()[static_cast<size_t>(index)].name);
+  const std::wstring folder = target.substr(0, target.rfind(L'\\') + 1);
   CreateDirectoryW(folder.c_str(), nullptr);
-  const std::wstring target =
-      folder + sealview::SafeFileName(Utf8ToWide(v.reader.Files()[static_cast<size_t>(index)].name));
   HCURSOR old = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
   const ReadStatus st =
       FileExists(target) ? ReadStatus::Ok : v.reader.ExtractTo(static_cast<size_t>(index), target);

@@ -59,6 +59,58 @@ TEST(ViewerCore, SafeFileNames) {
       {L"pipe|\"q\"", L"pipe__q_"},    {L"console.mp4", L"console.mp4"},
   };
   for (const Case& c : cases) EXPECT_EQ(std::wstring(c.out), sealview::SafeFileName(c.in)) << Narrow(c.in);
+
+  // Shortened before a short extension, never through a surrogate pair.
+  const struct {
+    std::wstring in;
+    size_t limit;
+    std::wstring out;
+  } shortened[] = {
+      {L"abcdefgh.mp4", 8, L"abcd.mp4"},
+      {L"abcdefgh.mp4", 12, L"abcdefgh.mp4"},
+      {L"abcdefgh.extension-too-long", 8, L"abcdefgh"},
+      {L"a\xD83D\xDE00\xD83D\xDE00.avi", 7, L"a\xD83D\xDE00.avi"},
+      {L"a\xD83D\xDE00\xD83D\xDE00.avi", 6, L"a.avi"},
+      {L"con.mp4.txt", 8, L"_con.txt"},
+      {L"trail.  .txt", 6, L"tr.txt"},
+      {L"name..", 5, L"name_"},
+  };
+  for (const auto& c : shortened) EXPECT_EQ(c.out, sealview::SafeFileName(c.in, c.limit)) << Narrow(c.in);
+}
+
+// Every name the package format allows gets a path the player can create:
+// within MAX_PATH, its extension kept, whole characters only.
+TEST(ViewerCore, ExtractedPathsForTheLongestNames) {
+  const std::wstring temp = ScratchFolder(L"extract_names") + L"\\";
+  std::string chinese, emoji;
+  for (int i = 0; i < 339; ++i) chinese += "\xE5\xBD\xB1";
+  for (int i = 0; i < 254; ++i) emoji += "\xF0\x9F\x98\x80";
+  const struct {
+    const char* what;
+    std::string name;
+    const wchar_t* extension;
+    bool ascii;  // the host under the tests limits names to 255 bytes
+  } cases[] = {
+      {"short", "clip.mp4", L".mp4", true},
+      {"1,023 bytes", std::string(1019, 'n') + ".mp4", L".mp4", true},
+      {"a reserved name made long", "LPT1." + std::string(1000, 'x'), L"", true},
+      {"Chinese", chinese + ".mkv", L".mkv", false},
+      {"outside the basic plane", emoji + ".avi", L".avi", false},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const auto& c = cases[i];
+    const std::wstring path = sealview::ExtractedFilePath(temp, i, c.name);
+    EXPECT_LT(path.size(), static_cast<size_t>(MAX_PATH)) << c.what;
+    EXPECT_EQ(path.compare(0, temp.size(), temp), 0) << c.what;
+    const std::wstring extension = c.extension;
+    EXPECT_EQ(path.substr(path.size() - extension.size()), extension) << c.what;
+    EXPECT_EQ(Widen(Narrow(path)), path) << c.what;  // no half of a pair
+    if (!c.ascii) continue;
+    CreateDirectoryW(path.substr(0, path.rfind(L'\\')).c_str(), nullptr);
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    EXPECT_NE(h, INVALID_HANDLE_VALUE) << c.what << " " << GetLastError();
+    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+  }
 }
 
 TEST(ViewerCore, OnlyWebAddressesReachTheShell) {
