@@ -426,8 +426,9 @@ HWND FindWindowOf(DWORD pid, const wchar_t* windowClass) {
 // A player window started on a package; closed (or ended) when the test ends.
 class RunningPlayer {
  public:
+  // Without a package the player opens the one it carries, if any.
   RunningPlayer(const std::wstring& player, const std::wstring& package) {
-    std::wstring cmd = L"\"" + player + L"\" \"" + package + L"\"";
+    std::wstring cmd = L"\"" + player + L"\"" + (package.empty() ? L"" : L" \"" + package + L"\"");
     STARTUPINFOW si{};
     si.cb = sizeof(si);
     started_ = CreateProcessW(player.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi_);
@@ -435,11 +436,16 @@ class RunningPlayer {
   }
   ~RunningPlayer() {
     if (!started_) return;
+    if (WaitForExit(0)) {
+      CloseHandle(pi_.hProcess);
+      return;
+    }
     if (HWND w = FindWindowOf(pi_.dwProcessId, L"SealviewMain")) PostMessageW(w, WM_CLOSE, 0, 0);
     if (WaitForSingleObject(pi_.hProcess, 10000) != WAIT_OBJECT_0) TerminateProcess(pi_.hProcess, 1);
     CloseHandle(pi_.hProcess);
   }
   bool started() const { return started_; }
+  bool WaitForExit(DWORD ms) const { return WaitForSingleObject(pi_.hProcess, ms) == WAIT_OBJECT_0; }
   HWND Find(const wchar_t* windowClass) const { return FindWindowOf(pi_.dwProcessId, windowClass); }
   // The number of listed files once it reaches `expected`, or after ten seconds.
   LRESULT WaitForListCount(LRESULT expected) const {
@@ -472,6 +478,23 @@ TEST_F(PlayerProgram, WindowListsTheFilesOfAnOpenPackage) {
   wchar_t title[64] = {};
   GetWindowTextW(run.Find(L"SealviewMain"), title, 64);
   EXPECT_STREQ(L"Branded Player", title);
+}
+
+// A self-contained player whose package was cut off says so when started,
+// rather than asking for a package as the bare template does, and ends.
+TEST_F(PlayerProgram, WindowRefusesItsOwnCutPackage) {
+  const auto whole = SelfContained(ReadBytes(DistPath(L"Sealview.exe")), "", ReadBytes(package_));
+  const std::wstring exe = dir_ + L"\\cut.exe";
+  WriteBytes(exe, std::vector<uint8_t>(whole.begin(), whole.begin() + sealcore::format::kExecutablePackageOffset + 4));
+  RunningPlayer run(exe, L"");
+  ASSERT_TRUE(run.started());
+  HWND box = run.Find(L"#32770");
+  ASSERT_NE(nullptr, box);
+  wchar_t text[512] = {};
+  GetDlgItemTextW(box, 0xFFFF, text, 512);  // a message box's text
+  EXPECT_NE(nullptr, wcsstr(text, L"incomplete")) << Narrow(text);
+  PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  EXPECT_TRUE(run.WaitForExit(20000));
 }
 
 // The password dialog: a wrong password asks again, the right one opens.
