@@ -20,6 +20,7 @@ int32_t __stdcall ImplementBlanker(int32_t driveIndex, int32_t, int32_t, int32_t
     optical::VirtualDrive drive;
     if (!optical::LoadVirtualDrive(letter, drive) || !drive.discPresent || drive.trayOpen) return 0;
     if (drive.mediumKind != kMediumRewritableCD && drive.mediumKind != kMediumRewritableDVD) return 0;
+    if (drive.discFolder.empty()) return 0;  // a folder that must not be emptied
     DeleteFolderTree(drive.discFolder);
     drive.discBlank = true;
     optical::SaveVirtualDiscState(drive);

@@ -4,7 +4,9 @@
 #include <winioctl.h>
 #include <ntddscsi.h>
 
+#include <algorithm>
 #include <cstring>
+#include <cwctype>
 
 #include "Helpers.h"
 
@@ -33,11 +35,56 @@ std::string Ansi(const std::wstring& text) {
   return out;
 }
 
+// A number of the description: its leading digits (a note may follow them);
+// anything else, a negative number included, counts as 0; too large a
+// number as the largest.
 uint32_t ReadNumber(const std::wstring& file, char letter, const wchar_t* key) {
-  return static_cast<uint32_t>(wcstoul(ReadText(file, letter, key).c_str(), nullptr, 10));
+  const std::wstring text = TrimBlanks(ReadText(file, letter, key));
+  if (text.empty() || text[0] < L'0' || text[0] > L'9') return 0;
+  return static_cast<uint32_t>(wcstoul(text.c_str(), nullptr, 10));
+}
+
+bool SameTextIgnoringCase(const std::wstring& a, const std::wstring& b) {
+  return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()), TRUE) ==
+         CSTR_EQUAL;
+}
+
+// A drive's root, also in the device and long-path forms ("\\.\E:\").
+bool IsDriveRoot(std::wstring full) {
+  for (const wchar_t* prefix : {L"\\\\?\\", L"\\\\.\\"}) {
+    if (full.compare(0, 4, prefix) == 0) full = full.substr(4);
+  }
+  if (full.size() == 3 && full[1] == L':' && full[2] == L'\\') return true;
+  // "\\server\share\": a network drive's root.
+  if (full.size() > 2 && full[0] == L'\\' && full[1] == L'\\') {
+    const size_t server = full.find(L'\\', 2);
+    const size_t share = server == std::wstring::npos ? server : full.find(L'\\', server + 1);
+    return share == std::wstring::npos || share + 1 >= full.size();
+  }
+  return false;
 }
 
 }  // namespace
+
+std::wstring ResolveDiscFolder(const std::wstring& value, const std::wstring& descriptionFolder) {
+  std::wstring folder = value;
+  const auto slash = [](wchar_t c) { return c == L'\\' || c == L'/'; };
+  if (folder.size() >= 2 && folder[1] == L':' && (folder.size() == 2 || !slash(folder[2]))) return L"";
+  // A relative folder is taken beside the description file.
+  if (folder.size() < 2 || (folder[1] != L':' && !slash(folder[0]))) folder = descriptionFolder + folder;
+  const DWORD n = GetFullPathNameW(folder.c_str(), 0, nullptr, nullptr);
+  if (n == 0) return L"";
+  std::wstring full(n, L'\0');
+  const DWORD got = GetFullPathNameW(folder.c_str(), n, full.data(), nullptr);
+  if (got == 0 || got >= n) return L"";
+  full.resize(got);
+  full = IncludeTrailingBackslash(full);
+  const std::wstring home = IncludeTrailingBackslash(descriptionFolder);
+  if (IsDriveRoot(full) || (full.size() <= home.size() && SameTextIgnoringCase(full, home.substr(0, full.size())))) {
+    return L"";
+  }
+  return full;
+}
 
 std::wstring VirtualDrivesFile() { return ModuleFolder() + L"VirtualDrives.ini"; }
 
@@ -47,7 +94,10 @@ bool LoadVirtualDrive(char letter, VirtualDrive& drive) {
   const std::wstring file = VirtualDrivesFile();
   letter = static_cast<char>(toupper(static_cast<unsigned char>(letter)));
   const std::wstring letters = ReadIniString(file, L"Drives", L"Letters", L"");
-  if (letters.find(static_cast<wchar_t>(letter)) == std::wstring::npos) return false;
+  if (letter < 'A' || letter > 'Z') return false;
+  if (std::none_of(letters.begin(), letters.end(), [&](wchar_t c) { return std::towupper(c) == letter; })) {
+    return false;
+  }
   drive = VirtualDrive{};
   drive.letter = letter;
   drive.identification = Ansi(ReadText(file, letter, L"Identification"));
@@ -66,9 +116,7 @@ bool LoadVirtualDrive(char letter, VirtualDrive& drive) {
   drive.mediumKind = ReadNumber(file, letter, L"MediumKind");
   std::wstring folder = ReadText(file, letter, L"DiscFolder");
   if (folder.empty()) folder = std::wstring(L"VirtualDisc_") + static_cast<wchar_t>(letter);
-  // A relative folder is taken beside the description file.
-  if (folder.size() < 2 || (folder[1] != L':' && folder[0] != L'\\')) folder = ModuleFolder() + folder;
-  drive.discFolder = IncludeTrailingBackslash(folder);
+  drive.discFolder = ResolveDiscFolder(folder, ModuleFolder());
   return true;
 }
 

@@ -25,8 +25,15 @@ struct VirtualDrive {
   bool discPresent = false;
   bool discBlank = false;
   uint32_t mediumKind = 0;
-  std::wstring discFolder;  // where a burn puts the disc's content
+  std::wstring discFolder;  // where a burn puts the disc's content; "" when refused
 };
+
+// The full folder of a virtual disc from its "DiscFolder" value (relative
+// values are taken beside the description), or "" when the folder must not be
+// used: it is emptied on every erase and burn, so it may be neither a drive's
+// root, nor relative to a drive's current folder ("E:disc"), nor the folder
+// that holds the description or any folder above it.
+std::wstring ResolveDiscFolder(const std::wstring& value, const std::wstring& descriptionFolder);
 
 // The description file beside the module that holds this code.
 std::wstring VirtualDrivesFile();

@@ -56,6 +56,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     return Report(request, kNoBlankDisc, L"There is no blank disc in the drive.");
 
   // The virtual disc receives the image under its own name.
+  if (drive.discFolder.empty()) return Report(request, kWriteFailed, L"The disc's folder cannot be used.");
   DeleteFolderTree(drive.discFolder);
   if (!ForceDirectoryChecked(drive.discFolder) && !DirectoryExists(drive.discFolder))
     return Report(request, kWriteFailed, L"The disc cannot be written.");

@@ -75,13 +75,19 @@ Brand LoadBrand() {
 
 std::wstring StatusText(ReadStatus status) { return Utf8ToWide(sealcore::ReadStatusText(status)); }
 
+// The bare template carries no package and asks for one; a package cut off or
+// damaged behind a self-contained player is refused like any other.
+bool CarriesNoPackage(const PackageReader& reader, ReadStatus status) {
+  return status == ReadStatus::NotAPackage && !reader.IsExecutable();
+}
+
 // /list: the listing for tests and scripts; exit code 0, or 10 + the status.
 // A bare player (no package given, none carried) lists only its brand.
 int RunList(const sealview::CommandLine& cmd) {
   PackageReader reader;
   const std::wstring path = cmd.package.empty() ? OwnPath() : cmd.package;
   ReadStatus st = reader.Open(path);
-  const bool bare = cmd.package.empty() && st == ReadStatus::NotAPackage;
+  const bool bare = cmd.package.empty() && CarriesNoPackage(reader, st);
   std::string password = WideToUtf8(cmd.password);
   if (st == ReadStatus::Ok) st = reader.Unlock(password);
   Wipe(password);
@@ -223,11 +229,10 @@ void OpenSelected(Viewer& v) {
     ShowError(v, L"Cannot create a temporary folder.");
     return;
   }
-  // One sub-folder per entry, so that equal names never collide.
-  const std::wstring folder = v.tempFolder + std::to_wstring(index) + L"\\";
+  const std::wstring target = sealview::ExtractedFilePath(v.tempFolder, static_cast<size_t>(index),
+                                                          v.reader.Files()[static_cast<size_t>(index)].name);
+  const std::wstring folder = target.substr(0, target.rfind(L'\\') + 1);
   CreateDirectoryW(folder.c_str(), nullptr);
-  const std::wstring target =
-      folder + sealview::SafeFileName(Utf8ToWide(v.reader.Files()[static_cast<size_t>(index)].name));
   HCURSOR old = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
   const ReadStatus st =
       FileExists(target) ? ReadStatus::Ok : v.reader.ExtractTo(static_cast<size_t>(index), target);
@@ -441,7 +446,8 @@ int RunWindow(HINSTANCE instance, const sealview::CommandLine& cmd) {
   if (package.empty()) {
     // A self-contained player carries its package; a bare one asks for a file.
     PackageReader probe;
-    package = probe.Open(OwnPath()) == ReadStatus::NotAPackage ? ChoosePackage(hwnd) : OwnPath();
+    const ReadStatus own = probe.Open(OwnPath());
+    package = CarriesNoPackage(probe, own) ? ChoosePackage(hwnd) : OwnPath();
   }
   if (package.empty() || !OpenPackage(v, package)) {
     DestroyWindow(hwnd);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cwctype>
 
+#include "Helpers.h"
+
 namespace sealview {
 
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::wstring>& args) {
@@ -27,7 +29,30 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::wstring>& arg
   return c;
 }
 
-std::wstring SafeFileName(const std::wstring& name) {
+namespace {
+
+// At most `length` characters of `text`, never half of a surrogate pair.
+std::wstring Prefix(const std::wstring& text, size_t length) {
+  if (length >= text.size()) return text;
+  if (length > 0 && text[length - 1] >= 0xD800 && text[length - 1] <= 0xDBFF) --length;
+  return text.substr(0, length);
+}
+
+// Shortened before its extension (kept when it is short, as the program that
+// opens the file goes by it).
+std::wstring Shorten(const std::wstring& name, size_t maxLength) {
+  if (name.size() <= maxLength) return name;
+  const size_t dot = name.rfind(L'.');
+  const std::wstring extension =
+      dot != std::wstring::npos && dot > 0 && name.size() - dot <= 16 && name.size() - dot < maxLength
+          ? name.substr(dot)
+          : L"";
+  return Prefix(name.substr(0, name.size() - extension.size()), maxLength - extension.size()) + extension;
+}
+
+}  // namespace
+
+std::wstring SafeFileName(const std::wstring& name, size_t maxLength) {
   std::wstring out;
   for (wchar_t ch : name) {
     if (ch < 32 || wcschr(L"<>:\"/\\|?*", ch)) {
@@ -36,6 +61,7 @@ std::wstring SafeFileName(const std::wstring& name) {
       out += ch;
     }
   }
+  out = Shorten(out, maxLength < 1 ? 1 : maxLength);
   // Trailing dots and blanks vanish on Windows; keep the name as shown.
   while (!out.empty() && (out.back() == L'.' || out.back() == L' ')) out.back() = L'_';
   if (out.empty()) out = L"_";
@@ -45,9 +71,16 @@ std::wstring SafeFileName(const std::wstring& name) {
                                       L"COM5", L"COM6", L"COM7", L"COM8", L"COM9", L"LPT1", L"LPT2", L"LPT3",
                                       L"LPT4", L"LPT5", L"LPT6", L"LPT7", L"LPT8", L"LPT9"};
   for (const wchar_t* r : reserved) {
-    if (stem == r) return L"_" + out;
+    if (stem == r) return Shorten(L"_" + out, maxLength < 1 ? 1 : maxLength);
   }
   return out;
+}
+
+std::wstring ExtractedFilePath(const std::wstring& tempFolder, size_t index, const std::string& nameUtf8) {
+  const std::wstring folder = tempFolder + std::to_wstring(index) + L"\\";
+  // MAX_PATH (260) less the terminating NUL.
+  const size_t room = folder.size() + 1 < 259 ? 259 - folder.size() : 1;
+  return folder + SafeFileName(Utf8ToWide(nameUtf8), room < 255 ? room : 255);
 }
 
 bool IsWebAddress(const std::wstring& text) {

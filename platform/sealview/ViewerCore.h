@@ -20,8 +20,14 @@ struct CommandLine {
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::wstring>& args);
 
 // A name safe to create in a folder: characters Windows does not allow in
-// names become '_', reserved device names get a leading '_'.
-std::wstring SafeFileName(const std::wstring& name);
+// names become '_', reserved device names get a leading '_', and a name
+// longer than `maxLength` characters is shortened before its extension.
+std::wstring SafeFileName(const std::wstring& name, size_t maxLength = 255);
+
+// Where the player puts entry `index` (UTF-8 name) inside its temporary
+// folder: a sub-folder per entry, so equal names never collide, and a name
+// short enough that the whole path stays within MAX_PATH.
+std::wstring ExtractedFilePath(const std::wstring& tempFolder, size_t index, const std::string& nameUtf8);
 
 // Only web pages are handed to the shell; anything else could start a program.
 bool IsWebAddress(const std::wstring& text);

@@ -55,6 +55,12 @@ TEST(Discflow, BurnsIntoTheVirtualDiscOnlyWhenBlank) {
   EXPECT_EQ(RunAndWait(exe, L"/q F: " + image), 3u);
   EXPECT_EQ(RunAndWait(exe, L"/q E: " + folder + L"missing.iso"), 2u);
   EXPECT_EQ(RunAndWait(exe, L"/q"), 1u);
+  // A disc folder that holds the program and its description is never emptied.
+  std::ofstream((folder + L"VirtualDrives.ini").c_str(), std::ios::binary)
+      << "[Drives]\r\nLetters=E\r\n[E]\r\nDisc=1\r\nBlank=1\r\nMediumKind=1024\r\nDiscFolder=.\r\n";
+  EXPECT_EQ(RunAndWait(exe, L"/q E: " + image), 5u);
+  EXPECT_TRUE(FileExists(image));
+  EXPECT_TRUE(FileExists(folder + L"VirtualDrives.ini"));
   DeleteFolderTree(folder);
 }
 

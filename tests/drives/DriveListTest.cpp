@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+#include <random>
 
 #include "../support/TestPaths.h"
 #include "Blanker.h"
 #include "Helpers.h"
+#include "OpticalCommon.h"
 
 namespace {
 
@@ -89,13 +92,26 @@ class VirtualDrives : public ::testing::Test {
     DeleteFolderTree(folder_);
   }
 
-  void Describe(const std::string& ini) {
-    std::ofstream out((folder_ + L"VirtualDrives.ini").c_str(), std::ios::binary);
+  void Describe(const std::string& ini) { Describe(folder_, ini); }
+
+  // A folder of its own with copies of the libraries: the system keeps what it
+  // read of a description file by its name, so each description gets its own.
+  std::wstring CaseFolder(size_t index) {
+    const std::wstring folder = folder_ + L"case" + std::to_wstring(index) + L"\\";
+    EXPECT_TRUE(ForceDirectoryChecked(folder));
+    for (const wchar_t* dll : {L"Burndeck.dll", L"Blanker.dll"})
+      EXPECT_TRUE(CopyFileW((folder_ + dll).c_str(), (folder + dll).c_str(), FALSE));
+    return folder;
+  }
+
+  void Describe(const std::wstring& folder, const std::string& ini) {
+    std::ofstream out((folder + L"VirtualDrives.ini").c_str(), std::ios::binary);
     out << ini;
   }
 
-  BurndeckCalls Load() {
-    HMODULE m = LoadLibraryW((folder_ + L"Burndeck.dll").c_str());
+  BurndeckCalls Load() { return Load(folder_); }
+  BurndeckCalls Load(const std::wstring& folder) {
+    HMODULE m = LoadLibraryW((folder + L"Burndeck.dll").c_str());
     EXPECT_NE(m, nullptr);
     modules_.push_back(m);
     BurndeckCalls calls;
@@ -113,9 +129,13 @@ class VirtualDrives : public ::testing::Test {
 
   template <typename F>
   F Function(const wchar_t* dll, const char* name) {
-    HMODULE m = GetModuleHandleW((folder_ + dll).c_str());
+    return Function<F>(folder_, dll, name);
+  }
+  template <typename F>
+  F Function(const std::wstring& folder, const wchar_t* dll, const char* name) {
+    HMODULE m = GetModuleHandleW((folder + dll).c_str());
     if (m == nullptr) {
-      m = LoadLibraryW((folder_ + dll).c_str());
+      m = LoadLibraryW((folder + dll).c_str());
       modules_.push_back(m);
     }
     return reinterpret_cast<F>(GetProcAddress(m, name));
@@ -204,6 +224,146 @@ TEST_F(VirtualDrives, DiscStateTrayAndErase) {
   EXPECT_EQ(erase('F' - 'A', 0, 1, 2), 0);
   EXPECT_EQ(discInfo('Q', &info), 0);
   EXPECT_EQ(erase(-1, 0, 1, 2), 0);
+}
+
+// Damaged or absurd descriptions: the libraries never crash or hang, keep
+// every text inside its record, and read what is sound.
+TEST_F(VirtualDrives, DamagedDescriptionsAreReadSafely) {
+  const std::string mega(1 << 20, 'x');
+  std::string noise(4096, '\0');
+  std::mt19937 rng(23);
+  for (char& c : noise) c = static_cast<char>(rng());
+  // The three drives in UTF-16 with its byte order mark, cut inside a character.
+  std::string utf16 = "\xFF\xFE";
+  for (char c : std::string(kThreeDrives)) utf16 += std::string{c, '\0'};
+  utf16.resize(utf16.size() - 7);
+
+  const std::string drive = "[Drives]\r\nLetters=E\r\n[E]\r\nRead=CD-R,CD-RW,DVD-R,DVD-RW,\r\n";
+  struct Case {
+    const char* what;
+    std::string ini;
+    int count;
+    std::function<void(const _DriveType&, const BURNING_DISC_INFO&)> check;  // of the first drive
+  };
+  const Case cases[] = {
+      {"random bytes", noise, 0, nullptr},
+      {"UTF-16 cut inside a character", utf16, 3,
+       [](const _DriveType& e, const BURNING_DISC_INFO&) { EXPECT_EQ(e.sChangJia, L"Virtual Burn"); }},
+      {"negative numbers",
+       drive + "BufferKB=-2048\r\nSimulation=-1\r\nDisc=1\r\nBlank=-1\r\nMediumKind=-520\r\n", 1,
+       [](const _DriveType& e, const BURNING_DISC_INFO& info) {
+         EXPECT_EQ(e.sBufferSize, L"0 KB");
+         EXPECT_FALSE(e.bWriteTest);
+         EXPECT_EQ(info.nDiscPresent, 1u);
+         EXPECT_EQ(info.nDiscBlank, 0u);
+         EXPECT_EQ(info.nMediumKind, 0u);
+       }},
+      {"numbers beyond 32 bits",
+       drive + "BufferKB=99999999999999999999\r\nDisc=4294967297\r\nMediumKind=4294967296\r\n", 1,
+       [](const _DriveType& e, const BURNING_DISC_INFO& info) {
+         EXPECT_EQ(e.sBufferSize, L"4194303 MB");
+         EXPECT_EQ(info.nDiscPresent, 0u);
+       }},
+      {"numbers with a note after them", drive + "BufferKB=2048   ; two\r\nDisc=1 ; yes\r\nMediumKind=1024\r\n", 1,
+       [](const _DriveType& e, const BURNING_DISC_INFO& info) {
+         EXPECT_EQ(e.sBufferSize, L"2 MB");
+         EXPECT_EQ(info.nMediumKind, 1024u);
+       }},
+      {"megabyte-long values",
+       "[Drives]\r\nLetters=E" + std::string(1 << 20, '7') + "\r\n[E]\r\nIdentification=" + mega + "\r\nDeviceName=" + mega +
+           "\r\nRead=CD-R,CD-RW,DVD-R,DVD-RW," + mega + "\r\nWrite=" + mega + "\r\nRegion=" + mega +
+           "\r\nUserChanges=" + mega + "\r\nMakerChanges=" + mega + "\r\nBufferKB=" + mega + "\r\nDiscFolder=" +
+           mega + "\r\nDisc=1\r\nMediumKind=1024\r\n",
+       1,
+       [](const _DriveType& e, const BURNING_DISC_INFO& info) {
+         EXPECT_EQ(e.sDisplay.size(), 35u);
+         EXPECT_EQ(e.sChangJia, L"");  // neither the name's 49 characters nor the identification part it
+         EXPECT_LT(e.sSupportReadDiscType.size(), 520u);
+         EXPECT_EQ(e.sDVDKeepUser.size(), 63u);
+         EXPECT_EQ(e.sDVDQuMa.size(), 63u);
+         EXPECT_EQ(e.sBufferSize, L"0 KB");
+         EXPECT_EQ(info.nDiscPresent, 1u);
+       }},
+      {"letters that are no drive letters, and a small one",
+       "[Drives]\r\nLetters=1?*:\\\xC3\xA9 e\r\n[1]\r\nRead=CD-R,\r\n[?]\r\nRead=CD-R,\r\n[e]\r\nRead=CD-R,\r\n", 1,
+       [](const _DriveType& e, const BURNING_DISC_INFO&) {
+         EXPECT_EQ(e.szLetter, 'e');
+         EXPECT_EQ(e.nType, 1);
+       }},
+      {"lines without sections or equals signs", "Letters=E\r\n[E\r\nRead\r\n==\r\n[Drives]\r\n[]\r\n=E\r\n", 0,
+       nullptr},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.what);
+    const std::wstring folder = CaseFolder(i);
+    Describe(folder, c.ini);
+    TUserAllDevice table;
+    InitDriveList(Load(folder), table);
+    ASSERT_EQ(table.nCount, c.count);
+    auto discInfo = Function<decltype(&BD_GetBurningDiscInfo)>(folder, L"Burndeck.dll", "BD_GetBurningDiscInfo");
+    auto erase = Function<decltype(&ImplementBlanker)>(folder, L"Blanker.dll", "ImplementBlanker");
+    ASSERT_TRUE(discInfo && erase);
+    BURNING_DISC_INFO info{};
+    if (c.check) {
+      ASSERT_NE(discInfo(table.DeviceType[0].szLetter, &info), 0);
+      c.check(table.DeviceType[0], info);
+    }
+    // Every letter, listed or not, answers without harm.
+    for (int letter : {0, int{'1'}, int{'?'}, int{'A'}, int{'Z'}, int{'z'}, 0xE9, -1}) discInfo(letter, &info);
+    for (int index = -1; index <= 26; ++index) erase(index, 0, 1, 2);
+    EXPECT_TRUE(FileExists(folder + L"Burndeck.dll"));
+  }
+}
+
+// The folder of a virtual disc is emptied by every erase and burn: one that
+// holds the description (and the libraries), or a drive's root, is refused.
+TEST(VirtualDiscFolder, FoldersThatMustNotBeEmptiedAreRefused) {
+  const std::wstring home = L"C:\\drives\\test\\";
+  const struct {
+    const wchar_t* value;
+    const wchar_t* folder;  // "" refused
+  } cases[] = {
+      {L"DiscE", L"C:\\drives\\test\\DiscE\\"},
+      {L"DiscE\\", L"C:\\drives\\test\\DiscE\\"},
+      {L"..\\discs\\E", L"C:\\drives\\discs\\E\\"},
+      {L"D:\\discs/E", L"D:\\discs\\E\\"},
+      {L"C:\\drives\\test2", L"C:\\drives\\test2\\"},
+      {L"\\\\server\\share\\disc", L"\\\\server\\share\\disc\\"},
+      {L".", L""},
+      {L"..", L""},
+      {L"DiscE\\..", L""},
+      {L"..\\..\\..\\..", L""},
+      {L"C:\\drives\\TEST", L""},
+      {L"C:\\", L""},
+      {L"c:/", L""},
+      {L"D:\\", L""},
+      {L"\\", L""},
+      {L"E:", L""},
+      {L"E:disc", L""},
+      {L"\\\\.\\D:\\", L""},
+      {L"\\\\?\\D:\\", L""},
+      {L"\\\\server\\share", L""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(optical::ResolveDiscFolder(c.value, home), c.folder) << c.value;
+}
+
+TEST_F(VirtualDrives, EraseNeverEmptiesTheDescriptionsFolder) {
+  // Relative forms of the description's folder, and its full path (empty here).
+  const std::wstring values[] = {L".", L"DiscE\\..", L"DiscE\\..\\.\\", L""};
+  for (size_t i = 0; i < std::size(values); ++i) {
+    const std::wstring folder = CaseFolder(i);
+    const std::wstring disc = values[i].empty() ? folder : values[i];
+    SCOPED_TRACE(WideToUtf8(disc));
+    Describe(folder, "[Drives]\r\nLetters=E\r\n[E]\r\nDisc=1\r\nBlank=0\r\nMediumKind=1024\r\nDiscFolder=" +
+                         WideToUtf8(disc) + "\r\n");
+    std::ofstream((folder + L"keep.txt").c_str()) << "keep";
+    auto erase = Function<decltype(&ImplementBlanker)>(folder, L"Blanker.dll", "ImplementBlanker");
+    ASSERT_TRUE(erase);
+    EXPECT_EQ(erase('E' - 'A', 0, 1, 2), 0);
+    EXPECT_TRUE(FileExists(folder + L"keep.txt"));
+    EXPECT_TRUE(FileExists(folder + L"VirtualDrives.ini"));
+  }
 }
 
 TEST_F(VirtualDrives, WithoutDescriptionTheSystemDrivesAreAsked) {

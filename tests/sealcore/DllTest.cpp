@@ -255,7 +255,12 @@ TEST(SealcoreDll, SelfContainedExecutableLayout) {
   r.Close();
   exe.resize(sealcore::format::kExecutablePackageOffset);
   WriteBytes(exePath, exe);
+  EXPECT_EQ(ReadStatus::Truncated, r.Open(exePath));  // the whole package cut away
+  r.Close();
+  exe.resize(1000000);
+  WriteBytes(exePath, exe);
   EXPECT_EQ(ReadStatus::NotAPackage, r.Open(exePath));
+  EXPECT_FALSE(r.IsExecutable());
 }
 
 TEST(SealcoreDll, SparseFileAboveFourGiB) {

@@ -6,14 +6,17 @@
 
 #include <atomic>
 #include <cstring>
+#include <thread>
 
 #include "BrandPictures.h"
 #include "PackageFormat.h"
 #include "Graphics.h"
+#include "HostilePackages.h"
 #include "PictureFiles.h"
 #include "PackageReader.h"
 #include "PackageWriter.h"
 #include "PlayerRecordFile.h"
+#include "ProcessRunner.h"
 #include "Sealcore.h"
 #include "TestFiles.h"
 #include "TestPaths.h"
@@ -56,6 +59,58 @@ TEST(ViewerCore, SafeFileNames) {
       {L"pipe|\"q\"", L"pipe__q_"},    {L"console.mp4", L"console.mp4"},
   };
   for (const Case& c : cases) EXPECT_EQ(std::wstring(c.out), sealview::SafeFileName(c.in)) << Narrow(c.in);
+
+  // Shortened before a short extension, never through a surrogate pair.
+  const struct {
+    std::wstring in;
+    size_t limit;
+    std::wstring out;
+  } shortened[] = {
+      {L"abcdefgh.mp4", 8, L"abcd.mp4"},
+      {L"abcdefgh.mp4", 12, L"abcdefgh.mp4"},
+      {L"abcdefgh.extension-too-long", 8, L"abcdefgh"},
+      {L"a\xD83D\xDE00\xD83D\xDE00.avi", 7, L"a\xD83D\xDE00.avi"},
+      {L"a\xD83D\xDE00\xD83D\xDE00.avi", 6, L"a.avi"},
+      {L"con.mp4.txt", 8, L"_con.txt"},
+      {L"trail.  .txt", 6, L"tr.txt"},
+      {L"name..", 5, L"name_"},
+  };
+  for (const auto& c : shortened) EXPECT_EQ(c.out, sealview::SafeFileName(c.in, c.limit)) << Narrow(c.in);
+}
+
+// Every name the package format allows gets a path the player can create:
+// within MAX_PATH, its extension kept, whole characters only.
+TEST(ViewerCore, ExtractedPathsForTheLongestNames) {
+  const std::wstring temp = ScratchFolder(L"extract_names") + L"\\";
+  std::string chinese, emoji;
+  for (int i = 0; i < 339; ++i) chinese += "\xE5\xBD\xB1";
+  for (int i = 0; i < 254; ++i) emoji += "\xF0\x9F\x98\x80";
+  const struct {
+    const char* what;
+    std::string name;
+    const wchar_t* extension;
+    bool ascii;  // the host under the tests limits names to 255 bytes
+  } cases[] = {
+      {"short", "clip.mp4", L".mp4", true},
+      {"1,023 bytes", std::string(1019, 'n') + ".mp4", L".mp4", true},
+      {"a reserved name made long", "LPT1." + std::string(1000, 'x'), L"", true},
+      {"Chinese", chinese + ".mkv", L".mkv", false},
+      {"outside the basic plane", emoji + ".avi", L".avi", false},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const auto& c = cases[i];
+    const std::wstring path = sealview::ExtractedFilePath(temp, i, c.name);
+    EXPECT_LT(path.size(), static_cast<size_t>(MAX_PATH)) << c.what;
+    EXPECT_EQ(path.compare(0, temp.size(), temp), 0) << c.what;
+    const std::wstring extension = c.extension;
+    EXPECT_EQ(path.substr(path.size() - extension.size()), extension) << c.what;
+    EXPECT_EQ(Widen(Narrow(path)), path) << c.what;  // no half of a pair
+    if (!c.ascii) continue;
+    CreateDirectoryW(path.substr(0, path.rfind(L'\\')).c_str(), nullptr);
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    EXPECT_NE(h, INVALID_HANDLE_VALUE) << c.what << " " << GetLastError();
+    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+  }
 }
 
 TEST(ViewerCore, OnlyWebAddressesReachTheShell) {
@@ -130,19 +185,36 @@ TEST(BrandPictures, IconAndBackgroundFromEveryPictureKind) {
 
 std::wstring DistPath(const wchar_t* name) { return testsupport::WinPath(SF_DIST_DIR) + name; }
 
-// Runs a program with arguments and waits; its exit code.
-DWORD RunProgram(const std::wstring& exe, const std::wstring& args) {
-  std::wstring cmd = L"\"" + exe + L"\" " + args;
-  STARTUPINFOW si{};
-  si.cb = sizeof(si);
-  PROCESS_INFORMATION pi{};
-  if (!CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return 9999;
-  WaitForSingleObject(pi.hProcess, 60000);
-  DWORD code = 9998;
-  GetExitCodeProcess(pi.hProcess, &code);
-  CloseHandle(pi.hProcess);
-  CloseHandle(pi.hThread);
-  return code;
+// A player that has not ended within this is taken to hang.
+constexpr uint32_t kPlayerTimeLimitMs = 60000;
+constexpr DWORD kNotEnded = 9998;
+
+// Runs the player with arguments; its exit code, or kNotEnded when it had to
+// be ended at the time limit.
+DWORD RunPlayer(const std::wstring& exe, const std::wstring& args) {
+  RunOptions options;
+  options.timeoutMs = kPlayerTimeLimitMs;
+  const RunResult r = RunProgram(exe, args, options);
+  return r.outcome == RunOutcome::Finished ? r.exitCode : kNotEnded;
+}
+
+// Many runs side by side, a few at a time; their exit codes in order.
+std::vector<DWORD> RunPlayers(const std::vector<std::pair<std::wstring, std::wstring>>& runs) {
+  std::vector<DWORD> codes(runs.size(), kNotEnded);
+  std::atomic<size_t> next{0};
+  std::vector<std::thread> workers;
+  for (int w = 0; w < 6; ++w) {
+    workers.emplace_back([&] {
+      for (size_t i = next++; i < runs.size(); i = next++) codes[i] = RunPlayer(runs[i].first, runs[i].second);
+    });
+  }
+  for (auto& t : workers) t.join();
+  return codes;
+}
+
+// The exit code of "/list" for a reader's verdict.
+DWORD ListExitCode(sealcore::ReadStatus status) {
+  return status == sealcore::ReadStatus::Ok ? 0u : 10u + static_cast<DWORD>(status);
 }
 
 std::string ReadText(const std::wstring& path) {
@@ -213,12 +285,12 @@ class PlayerProgram : public ::testing::Test {
 TEST_F(PlayerProgram, SelfContainedExecutableListsItsFiles) {
   const std::wstring exe = MakeExecutable("https://example.com/home");
   const std::wstring out = dir_ + L"\\list.txt";
-  ASSERT_EQ(0u, RunProgram(exe, L"/list geheim \"" + out + L"\""));
+  ASSERT_EQ(0u, RunPlayer(exe, L"/list geheim \"" + out + L"\""));
   EXPECT_EQ("home\thttps://example.com/home\ntitle\t\n" + expected_, ReadText(out));
   // A wrong password lists nothing.
   DeleteFileW(out.c_str());
   EXPECT_EQ(10u + static_cast<DWORD>(sealcore::ReadStatus::WrongPassword),
-            RunProgram(exe, L"/list falsch \"" + out + L"\""));
+            RunPlayer(exe, L"/list falsch \"" + out + L"\""));
   EXPECT_FALSE(Exists(out));
 }
 
@@ -231,7 +303,7 @@ TEST_F(PlayerProgram, PackagePathAndBrandedRecord) {
   std::strcpy(record.szHomePageUrl, "https://example.org");
   WriteBytes(dir_ + L"\\Sealview.dll", sealcore::format::SerializePlayerRecord(record));
   const std::wstring out = dir_ + L"\\list.txt";
-  ASSERT_EQ(0u, RunProgram(player, L"/list geheim \"" + out + L"\" \"" + package_ + L"\""));
+  ASSERT_EQ(0u, RunPlayer(player, L"/list geheim \"" + out + L"\" \"" + package_ + L"\""));
   // The brand's home page is the one the player opens.
   EXPECT_EQ("home\thttps://example.org\ntitle\tKino \xE2\x98\x85\n" + expected_, ReadText(out));
 }
@@ -243,8 +315,83 @@ TEST_F(PlayerProgram, DamagedExecutableIsRefused) {
   bytes[sealcore::format::kExecutablePackageOffset + 200] ^= 1;  // the table
   WriteBytes(exe, bytes);
   const std::wstring out = dir_ + L"\\list.txt";
-  EXPECT_EQ(10u + static_cast<DWORD>(sealcore::ReadStatus::DamagedTable), RunProgram(exe, L"/list geheim \"" + out + L"\""));
+  EXPECT_EQ(10u + static_cast<DWORD>(sealcore::ReadStatus::DamagedTable), RunPlayer(exe, L"/list geheim \"" + out + L"\""));
   EXPECT_FALSE(Exists(out));
+}
+
+// Every hostile or damaged package handed to the real player: it ends in
+// time with the reader's verdict as its exit code, and lists the files of
+// each package whose header and table are sound (damaged data shows only
+// when a file is opened).
+TEST_F(PlayerProgram, HostilePackagesEndWithTheReadersVerdict) {
+  const auto cases = HostilePackageCases(BuildHostileBase(dir_));
+  std::vector<std::pair<std::wstring, std::wstring>> runs;
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const std::wstring package = dir_ + L"\\case" + std::to_wstring(i) + L".vlp";
+    WriteBytes(package, cases[i].bytes);
+    runs.push_back({DistPath(L"Sealview.exe"),
+                    L"/list \"\" \"" + dir_ + L"\\list" + std::to_wstring(i) + L".txt\" \"" + package + L"\""});
+  }
+  const auto codes = RunPlayers(runs);
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const HostileCase& c = cases[i];
+    EXPECT_EQ(ListExitCode(c.listing), codes[i]) << c.what;
+    const std::wstring list = dir_ + L"\\list" + std::to_wstring(i) + L".txt";
+    if (c.listing != sealcore::ReadStatus::Ok) {
+      EXPECT_FALSE(Exists(list)) << c.what;
+      continue;
+    }
+    sealcore::PackageReader reader;
+    reader.Open(dir_ + L"\\case" + std::to_wstring(i) + L".vlp");
+    reader.Unlock("");
+    std::vector<sealview::ListedFile> files;
+    for (const auto& f : reader.Files()) files.push_back({f.name, f.size});
+    EXPECT_EQ(sealview::FormatListing("", "", files), ReadText(list)) << c.what;
+  }
+}
+
+// A self-contained player started on itself: the bare template lists only
+// its brand, but one whose package was cut off or damaged says so.
+TEST_F(PlayerProgram, SelfContainedPlayerWithADamagedPackage) {
+  namespace fmt = sealcore::format;
+  const auto player = ReadBytes(DistPath(L"Sealview.exe"));
+  const auto whole = SelfContained(player, "", ReadBytes(package_));
+  using sealcore::ReadStatus;
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    ReadStatus expected;
+  };
+  const auto cut = [&](uint64_t size) {
+    return std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<ptrdiff_t>(size));
+  };
+  const Case cases[] = {
+      {"the player alone", player, ReadStatus::Ok},
+      {"cut inside the home page block", cut(fmt::kExecutableHomePageOffset + 10), ReadStatus::Truncated},
+      {"cut before the package's magic ends", cut(fmt::kExecutablePackageOffset + 4), ReadStatus::Truncated},
+      {"cut in the package header", cut(fmt::kExecutablePackageOffset + 60), ReadStatus::Truncated},
+      {"cut in the data", cut(whole.size() - 1), ReadStatus::Truncated},
+      {"package magic damaged",
+       [&] {
+         auto b = whole;
+         b[fmt::kExecutablePackageOffset + 2] ^= 0x20;
+         return b;
+       }(),
+       ReadStatus::NotAPackage},
+  };
+  std::vector<std::pair<std::wstring, std::wstring>> runs;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const std::wstring exe = dir_ + L"\\player" + std::to_wstring(i) + L".exe";
+    WriteBytes(exe, cases[i].bytes);
+    runs.push_back({exe, L"/list geheim \"" + dir_ + L"\\list" + std::to_wstring(i) + L".txt\""});
+  }
+  const auto codes = RunPlayers(runs);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(ListExitCode(cases[i].expected), codes[i]) << cases[i].what;
+    EXPECT_EQ(cases[i].expected == ReadStatus::Ok, Exists(dir_ + L"\\list" + std::to_wstring(i) + L".txt"))
+        << cases[i].what;
+  }
+  EXPECT_EQ("home\t\ntitle\t\n", ReadText(dir_ + L"\\list0.txt"));
 }
 
 struct WindowSearch {
@@ -279,8 +426,9 @@ HWND FindWindowOf(DWORD pid, const wchar_t* windowClass) {
 // A player window started on a package; closed (or ended) when the test ends.
 class RunningPlayer {
  public:
+  // Without a package the player opens the one it carries, if any.
   RunningPlayer(const std::wstring& player, const std::wstring& package) {
-    std::wstring cmd = L"\"" + player + L"\" \"" + package + L"\"";
+    std::wstring cmd = L"\"" + player + L"\"" + (package.empty() ? L"" : L" \"" + package + L"\"");
     STARTUPINFOW si{};
     si.cb = sizeof(si);
     started_ = CreateProcessW(player.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi_);
@@ -288,11 +436,16 @@ class RunningPlayer {
   }
   ~RunningPlayer() {
     if (!started_) return;
+    if (WaitForExit(0)) {
+      CloseHandle(pi_.hProcess);
+      return;
+    }
     if (HWND w = FindWindowOf(pi_.dwProcessId, L"SealviewMain")) PostMessageW(w, WM_CLOSE, 0, 0);
     if (WaitForSingleObject(pi_.hProcess, 10000) != WAIT_OBJECT_0) TerminateProcess(pi_.hProcess, 1);
     CloseHandle(pi_.hProcess);
   }
   bool started() const { return started_; }
+  bool WaitForExit(DWORD ms) const { return WaitForSingleObject(pi_.hProcess, ms) == WAIT_OBJECT_0; }
   HWND Find(const wchar_t* windowClass) const { return FindWindowOf(pi_.dwProcessId, windowClass); }
   // The number of listed files once it reaches `expected`, or after ten seconds.
   LRESULT WaitForListCount(LRESULT expected) const {
@@ -325,6 +478,23 @@ TEST_F(PlayerProgram, WindowListsTheFilesOfAnOpenPackage) {
   wchar_t title[64] = {};
   GetWindowTextW(run.Find(L"SealviewMain"), title, 64);
   EXPECT_STREQ(L"Branded Player", title);
+}
+
+// A self-contained player whose package was cut off says so when started,
+// rather than asking for a package as the bare template does, and ends.
+TEST_F(PlayerProgram, WindowRefusesItsOwnCutPackage) {
+  const auto whole = SelfContained(ReadBytes(DistPath(L"Sealview.exe")), "", ReadBytes(package_));
+  const std::wstring exe = dir_ + L"\\cut.exe";
+  WriteBytes(exe, std::vector<uint8_t>(whole.begin(), whole.begin() + sealcore::format::kExecutablePackageOffset + 4));
+  RunningPlayer run(exe, L"");
+  ASSERT_TRUE(run.started());
+  HWND box = run.Find(L"#32770");
+  ASSERT_NE(nullptr, box);
+  wchar_t text[512] = {};
+  GetDlgItemTextW(box, 0xFFFF, text, 512);  // a message box's text
+  EXPECT_NE(nullptr, wcsstr(text, L"incomplete")) << Narrow(text);
+  PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  EXPECT_TRUE(run.WaitForExit(20000));
 }
 
 // The password dialog: a wrong password asks again, the right one opens.

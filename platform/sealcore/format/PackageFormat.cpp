@@ -5,26 +5,6 @@
 namespace sealcore::format {
 namespace {
 
-// Byte offsets inside the header.
-enum : size_t {
-  kOffMagic = 0,
-  kOffVersion = 8,
-  kOffHeaderSize = 10,
-  kOffFlags = 12,
-  kOffIterations = 16,
-  kOffChunkSize = 20,
-  kOffSalt = 24,
-  kOffTableNonce = 40,
-  kOffChunkNonce = 52,
-  kOffTableSize = 64,
-  kOffReserved1 = 68,
-  kOffPackageSize = 72,
-  kOffCheck = 80,
-  kOffReserved2 = 96,
-  kOffCrc = 124,
-};
-static_assert(kOffCrc + 4 == kHeaderSize);
-
 // Smallest table: the configuration record and a file count, plus the tag.
 constexpr uint64_t kMinTableStored = sizeof(VIDEO_PLAYER_CONFIG) + 4 + kTagSize;
 
@@ -132,6 +112,25 @@ std::optional<std::vector<FileLayout>> ComputeLayout(const std::vector<FileEntry
   }
   if (packageSize) *packageSize = offset;
   return layout;
+}
+
+LengthStatus CheckLength(const Header& header, uint64_t available) {
+  if (available < header.packageSize) return LengthStatus::Truncated;
+  if (available > header.packageSize) return LengthStatus::Trailing;
+  return LengthStatus::Ok;
+}
+
+std::optional<std::vector<FileLayout>> ReadTable(const uint8_t* plain, size_t size, const Header& header,
+                                                 VIDEO_PLAYER_CONFIG& config, std::vector<FileEntry>& files) {
+  if (!ParseTable(plain, size, config, files)) return std::nullopt;
+  uint64_t packageSize = 0;
+  auto layout = ComputeLayout(files, header.tableStoredSize, header.chunkSize, &packageSize);
+  if (!layout || packageSize != header.packageSize) return std::nullopt;
+  return layout;
+}
+
+ChunkSpan LocateChunk(const FileLayout& layout, uint64_t fileSize, uint32_t chunkSize, uint64_t chunk) {
+  return {layout.offset + chunk * (uint64_t{chunkSize} + kTagSize), ChunkPlainSize(fileSize, chunkSize, chunk)};
 }
 
 uint64_t TableSize(const std::vector<FileEntry>& files) {

@@ -41,6 +41,26 @@ inline constexpr uint64_t kExecutablePackageOffset = 0x117D000;
 inline constexpr uint64_t kExecutableHomePageOffset = 0x117CC00;
 inline constexpr size_t kHomePageBlockSize = 1024;
 
+// Byte offsets inside the header.
+enum : size_t {
+  kOffMagic = 0,
+  kOffVersion = 8,
+  kOffHeaderSize = 10,
+  kOffFlags = 12,
+  kOffIterations = 16,
+  kOffChunkSize = 20,
+  kOffSalt = 24,
+  kOffTableNonce = 40,
+  kOffChunkNonce = 52,
+  kOffTableSize = 64,
+  kOffReserved1 = 68,
+  kOffPackageSize = 72,
+  kOffCheck = 80,
+  kOffReserved2 = 96,
+  kOffCrc = 124,
+};
+static_assert(kOffCrc + 4 == kHeaderSize);
+
 struct Header {
   uint16_t version = kVersion;
   uint32_t flags = 0;
@@ -104,6 +124,22 @@ std::optional<std::vector<FileLayout>> ComputeLayout(const std::vector<FileEntry
                                                      uint64_t* packageSize);
 // Plain bytes of chunk k of a file.
 uint32_t ChunkPlainSize(uint64_t fileSize, uint32_t chunkSize, uint64_t chunk);
+
+// What a reader accepts, in its order: the bytes a file holds from the
+// package's start against the header's package size ...
+enum class LengthStatus { Ok, Truncated, Trailing };
+LengthStatus CheckLength(const Header& header, uint64_t available);
+// ... then the decrypted table: its entries parse and lay the files out to
+// end exactly at the header's package size; nullopt otherwise.
+std::optional<std::vector<FileLayout>> ReadTable(const uint8_t* plain, size_t size, const Header& header,
+                                                 VIDEO_PLAYER_CONFIG& config, std::vector<FileEntry>& files);
+// ... then each chunk where the layout puts it: from the package's start, its
+// plain bytes followed by the tag.
+struct ChunkSpan {
+  uint64_t offset = 0;
+  uint32_t plainSize = 0;
+};
+ChunkSpan LocateChunk(const FileLayout& layout, uint64_t fileSize, uint32_t chunkSize, uint64_t chunk);
 
 // The table: the player configuration record followed by the file list.
 std::vector<uint8_t> SerializeTable(const VIDEO_PLAYER_CONFIG& config, const std::vector<FileEntry>& files);

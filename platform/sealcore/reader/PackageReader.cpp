@@ -87,9 +87,12 @@ ReadStatus PackageReader::Open(const std::wstring& path) {
   if (s.fileSize >= 2 && !s.ReadAt(0, start, 2)) return ReadStatus::OpenFailed;
   if (start[0] == 'M' && start[1] == 'Z') {
     // A self-contained executable: the player, its home page block, the package.
-    if (s.fileSize < format::kExecutablePackageOffset) return ReadStatus::NotAPackage;
+    // A player alone ends before the block; one that reaches into it carries a
+    // package, cut short when it ends before the package's magic.
+    if (s.fileSize < format::kExecutableHomePageOffset) return ReadStatus::NotAPackage;
     s.executable = true;
     s.base = format::kExecutablePackageOffset;
+    if (s.fileSize < s.base + sizeof(format::kMagic)) return ReadStatus::Truncated;
     char block[format::kHomePageBlockSize] = {};
     if (!s.ReadAt(format::kExecutableHomePageOffset, block, sizeof(block))) return ReadStatus::OpenFailed;
     const size_t len = strnlen(block, sizeof(block));
@@ -110,8 +113,11 @@ ReadStatus PackageReader::Open(const std::wstring& path) {
     case format::HeaderStatus::UnsupportedVersion: return ReadStatus::UnsupportedVersion;
     case format::HeaderStatus::Damaged: return ReadStatus::DamagedHeader;
   }
-  if (available < s.header.packageSize) return ReadStatus::Truncated;
-  if (available > s.header.packageSize) return ReadStatus::TrailingData;
+  switch (format::CheckLength(s.header, available)) {
+    case format::LengthStatus::Ok: break;
+    case format::LengthStatus::Truncated: return ReadStatus::Truncated;
+    case format::LengthStatus::Trailing: return ReadStatus::TrailingData;
+  }
   s.opened = true;
   return ReadStatus::Ok;
 }
@@ -149,12 +155,9 @@ ReadStatus PackageReader::Unlock(std::string_view password) {
     case crypto::GcmResult::Error: return ReadStatus::CryptoFailed;
   }
   std::vector<format::FileEntry> entries;
-  const bool parsed = format::ParseTable(table.data(), plain, s.config, entries);
+  auto layout = format::ReadTable(table.data(), plain, s.header, s.config, entries);
   SecureZeroMemory(table.data(), table.size());
-  if (!parsed) return ReadStatus::DamagedTable;
-  uint64_t packageSize = 0;
-  auto layout = format::ComputeLayout(entries, s.header.tableStoredSize, s.header.chunkSize, &packageSize);
-  if (!layout || packageSize != s.header.packageSize) return ReadStatus::DamagedTable;
+  if (!layout) return ReadStatus::DamagedTable;
   s.layout = std::move(*layout);
   s.files.clear();
   for (auto& e : entries) s.files.push_back({std::move(e.name), e.size});
@@ -167,10 +170,10 @@ ReadStatus PackageReader::ReadChunk(size_t index, uint64_t chunk, std::vector<ui
   if (!s.unlocked) return ReadStatus::Locked;
   if (index >= s.files.size() || chunk >= s.layout[index].chunkCount) return ReadStatus::NoSuchFile;
   const format::FileLayout& l = s.layout[index];
-  const uint32_t n = format::ChunkPlainSize(s.files[index].size, s.header.chunkSize, chunk);
-  const uint64_t offset = s.base + l.offset + chunk * (uint64_t{s.header.chunkSize} + kTagSize);
+  const format::ChunkSpan span = format::LocateChunk(l, s.files[index].size, s.header.chunkSize, chunk);
+  const uint32_t n = span.plainSize;
   out.resize(size_t{n} + kTagSize);
-  if (!s.ReadAt(offset, out.data(), out.size())) return ReadStatus::OpenFailed;
+  if (!s.ReadAt(s.base + span.offset, out.data(), out.size())) return ReadStatus::OpenFailed;
   const uint64_t global = l.firstChunk + chunk;
   const auto nonce = format::ChunkNonce(s.header.chunkNonceBase, global);
   const auto aad = format::ChunkAad(global, chunk, static_cast<uint32_t>(index), chunk + 1 == l.chunkCount);

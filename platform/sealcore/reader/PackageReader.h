@@ -53,6 +53,8 @@ class PackageReader {
   // Lets go of the file.
   void Close();
   bool HasPassword() const;
+  // A program long enough to carry a package behind it, after Open whatever
+  // its status: a cut or damaged package is still that program's package.
   bool IsExecutable() const;
   // The home page block of a self-contained executable (system ANSI code page).
   std::wstring HomePage() const;
