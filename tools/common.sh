@@ -87,6 +87,7 @@ sf_catch_failures() {
     # folder every tool just reports for itself.
     if SF_STEP_NOTE=$(mktemp "${TMPDIR:-/tmp}/sealforge-step.XXXXXX" 2>/dev/null); then
       export SF_STEP_NOTE
+      sf_made_note=1
       sf_at_exit 'rm -f "$SF_STEP_NOTE"'
     else
       SF_STEP_NOTE=""
