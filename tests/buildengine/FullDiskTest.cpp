@@ -8,6 +8,7 @@
 #include "BuildTestSupport.h"
 #include "BuildThreads.h"
 #include "OutputPlacement.h"
+#include "SysUtils.h"
 
 namespace {
 
@@ -104,6 +105,39 @@ TEST(FullDisk, EveryKindOfResultFailsCleanlyAndTheNextBuildSucceeds) {
     } else if (!c.separate) {
       ExpectPackageHolds(shared.m_strOutFile, "secret", files);
     }
+  }
+}
+
+// Another copy onto a USB disk that fills part way: code 2, no partial copy,
+// and the kept package still serves the next copy once there is room.
+TEST(FullDisk, AnotherUsbCopyFailsCleanlyAndTheNextOneSucceeds) {
+  FullDrive drive(L"again");
+  SF_REQUIRE_FULL_DRIVE(drive);
+  const uint64_t executableStart = GetFileSize64(Dist() + L"Sealview.exe") + 8192;
+  for (bool vlp : {true, false}) {
+    SCOPED_TRACE(vlp ? "package file" : "executable");
+    TRig rig(L"full-again");
+    auto& [e, s, shared] = rig;
+    s.cbVlp = vlp;
+    s.rdUSB = true;
+    s.cmbOutputType = 2;
+    const Files files{{"b.bin", AddSource(e, s, L"b.bin", kSourceBytes, 33)}};
+    ASSERT_EQ(Build(shared, s).result, 1u);
+
+    const std::wstring second = drive.Folder() + L"usb2\\";
+    DeleteFolderTree(second);
+    ASSERT_TRUE(ForceDirectoryChecked(second));
+    s.edOutput = second;
+    ASSERT_TRUE(drive.LeaveFree((vlp ? 0 : executableStart) + kSourceBytes / 2));
+    const TOutcome failed = MakeAgain(shared, s);
+    EXPECT_EQ(failed.result, 0u);
+    EXPECT_EQ(shared.FailureMessage(), L"The package could not be made (error code 2)");
+    EXPECT_TRUE(FilesOn(drive).empty());
+
+    drive.Free();
+    ASSERT_EQ(MakeAgain(shared, s).result, 1u) << Narrow(shared.FailureMessage());
+    EXPECT_EQ(vcl::ExtractFilePath(shared.m_strOutFile), second);
+    ExpectPackageHolds(shared.m_strOutFile, "secret", files);
   }
 }
 
