@@ -18,6 +18,10 @@ using Files = std::vector<std::pair<std::string, std::vector<uint8_t>>>;
 
 constexpr size_t kSourceBytes = 600000;  // random, so the package is at least this large
 
+// Room an executable takes before its package: its padding may be sparse, so
+// the template and the home page block.
+uint64_t ExecutableStartBytes() { return GetFileSize64(Dist() + L"Sealview.exe") + 8192; }
+
 // Files (not folders) on the drive.
 std::vector<std::wstring> FilesOn(const FullDrive& drive) {
   std::vector<std::wstring> files;
@@ -29,11 +33,8 @@ std::vector<std::wstring> FilesOn(const FullDrive& drive) {
 TEST(FullDisk, EveryKindOfResultFailsCleanlyAndTheNextBuildSucceeds) {
   FullDrive drive(L"build");
   SF_REQUIRE_FULL_DRIVE(drive);
-  const uint64_t templateBytes = GetFileSize64(Dist() + L"Sealview.exe");
-  ASSERT_GT(templateBytes, 0u);
-  // An executable's padding may be sparse: the template, the home page block
-  // and the package take room.
-  const uint64_t executableStart = templateBytes + 8192;
+  const uint64_t executableStart = ExecutableStartBytes();
+  ASSERT_GT(executableStart, 8192u);
 
   enum class On { Output, Temporary };
   struct Case {
@@ -113,7 +114,6 @@ TEST(FullDisk, EveryKindOfResultFailsCleanlyAndTheNextBuildSucceeds) {
 TEST(FullDisk, AnotherUsbCopyFailsCleanlyAndTheNextOneSucceeds) {
   FullDrive drive(L"again");
   SF_REQUIRE_FULL_DRIVE(drive);
-  const uint64_t executableStart = GetFileSize64(Dist() + L"Sealview.exe") + 8192;
   for (bool vlp : {true, false}) {
     SCOPED_TRACE(vlp ? "package file" : "executable");
     TRig rig(L"full-again");
@@ -128,7 +128,7 @@ TEST(FullDisk, AnotherUsbCopyFailsCleanlyAndTheNextOneSucceeds) {
     DeleteFolderTree(second);
     ASSERT_TRUE(ForceDirectoryChecked(second));
     s.edOutput = second;
-    ASSERT_TRUE(drive.LeaveFree((vlp ? 0 : executableStart) + kSourceBytes / 2));
+    ASSERT_TRUE(drive.LeaveFree((vlp ? 0 : ExecutableStartBytes()) + kSourceBytes / 2));
     const TOutcome failed = MakeAgain(shared, s);
     EXPECT_EQ(failed.result, 0u);
     EXPECT_EQ(shared.FailureMessage(), L"The package could not be made (error code 2)");
