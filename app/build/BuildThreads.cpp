@@ -204,12 +204,13 @@ class TBuildRun {
                                    ? IncludeTrailingBackslash(m_shared.m_strTmpRootDir) + vcl::TimeStamp17() + L".exe"
                                    : GetOutputFilePath(m_s, name, L"exe", source);
       attempt.Executable = exe;
-      if (!CopyPlayerTemplate(ProgramFolderOf(m_s) + kTemplateName, exe, m_homePage))
+      vcl::THandleOwner target;
+      if (!CopyPlayerTemplate(ProgramFolderOf(m_s) + kTemplateName, exe, m_homePage, &target))
         return Fail(kBuildErrDestination);
       DebugTrace(L"-----------UI CopyFile---------");
       Sleep(m_s.TemplatePauseMs);
       DebugTrace(L"-----------UI start fsSrc.Read---------");
-      const TCopyStatus status = AppendFile(m_shared, package, exe, false, progress);
+      const TCopyStatus status = AppendOpenFile(m_shared, package, target, progress);
       if (status == TCopyStatus::Ok) DebugTrace(L"-----------UI end fsSrc.Read---------");
       DebugTrace(L"-----------UI fsSrc := nil---------");
       if (status != TCopyStatus::Ok) {

@@ -73,7 +73,7 @@ std::wstring HomePageOf(const TBuildSettings& settings) {
 }
 
 bool CopyPlayerTemplate(const std::wstring& templatePath, const std::wstring& targetPath,
-                        const std::wstring& homePage) {
+                        const std::wstring& homePage, THandleOwner* keepOpen) {
   if (!FileExists(templatePath)) return false;
   DeleteIfExists(targetPath);
   if (FileExists(targetPath)) return false;
@@ -111,6 +111,10 @@ bool CopyPlayerTemplate(const std::wstring& templatePath, const std::wstring& ta
     ok = SeekTo(target.Get(), kTemplateMaxBytes) && WriteAll(target.Get(), block, kHomePageBytes);
   }
   source.Reset();
+  if (ok && keepOpen) {
+    *keepOpen = std::move(target);
+    return true;
+  }
   if (!CloseChecked(target)) ok = false;
   if (!ok) DeleteFileW(targetPath.c_str());
   return ok;
@@ -146,14 +150,24 @@ TCopyStatus AppendFile(TBuildShared& shared, const std::wstring& source, const s
   THandleOwner dst(CreateFileW(destination.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                create ? CREATE_NEW : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!dst) return TCopyStatus::DestinationFailed;
+  return AppendOpenFile(shared, source, dst, progress);
+}
+
+TCopyStatus AppendOpenFile(TBuildShared& shared, const std::wstring& source, THandleOwner& dst,
+                           const TCopyProgress& progress) {
+  TCopyStatus status = TCopyStatus::Ok;
   LARGE_INTEGER zero{};
-  if (!SetFilePointerEx(dst.Get(), zero, nullptr, FILE_END)) return TCopyStatus::DestinationFailed;
-  THandleOwner src(CreateFileW(source.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN,
-                               nullptr));
-  if (!src) return TCopyStatus::SourceFailed;
   LARGE_INTEGER size{};
-  if (!GetFileSizeEx(src.Get(), &size)) return TCopyStatus::SourceFailed;
-  const TCopyStatus status = AppendHandle(shared, src.Get(), dst.Get(), static_cast<uint64_t>(size.QuadPart), progress);
+  THandleOwner src;
+  if (!SetFilePointerEx(dst.Get(), zero, nullptr, FILE_END)) {
+    status = TCopyStatus::DestinationFailed;
+  } else {
+    src.Reset(CreateFileW(source.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN,
+                          nullptr));
+    if (!src || !GetFileSizeEx(src.Get(), &size)) status = TCopyStatus::SourceFailed;
+  }
+  if (status == TCopyStatus::Ok)
+    status = AppendHandle(shared, src.Get(), dst.Get(), static_cast<uint64_t>(size.QuadPart), progress);
   src.Reset();
   if (!CloseChecked(dst) && status == TCopyStatus::Ok) return TCopyStatus::WriteFailed;
   return status;
@@ -267,11 +281,12 @@ DWORD WINAPI MakeAgainThread(LPVOID parameter) {
       status = AppendFile(shared, source, destination, true, progress);
     } else {
       destination = GetOutputFilePath(s, name, L"exe", L"");
-      if (!CopyPlayerTemplate(ProgramFolderOf(s) + kTemplateName, destination, homePage)) {
+      THandleOwner executable;
+      if (!CopyPlayerTemplate(ProgramFolderOf(s) + kTemplateName, destination, homePage, &executable)) {
         status = TCopyStatus::DestinationFailed;
       } else {
         Sleep(s.MakeAgainPauseMs);
-        status = AppendFile(shared, source, destination, false, progress);
+        status = AppendOpenFile(shared, source, executable, progress);
       }
     }
     ok = status == TCopyStatus::Ok;

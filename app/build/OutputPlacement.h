@@ -47,9 +47,11 @@ std::wstring HomePageOf(const TBuildSettings& settings);
 // The player template, zero padding and the home page block (system ANSI code
 // page, at most 1,023 bytes); the target ends at the package offset. False
 // (and no target left) when the template is missing, unreadable or too
-// large, or the target cannot be replaced or written.
+// large, or the target cannot be replaced or written. With `keepOpen` the
+// target stays open there, unshared, so that no other program can take the
+// half-made executable before the package follows (AppendOpenFile).
 bool CopyPlayerTemplate(const std::wstring& templatePath, const std::wstring& targetPath,
-                        const std::wstring& homePage);
+                        const std::wstring& homePage, vcl::THandleOwner* keepOpen = nullptr);
 
 // Progress of a copy: the percent for `copied` of `size` bytes (size > 0).
 using TCopyProgress = std::function<double(uint64_t copied, uint64_t size)>;
@@ -66,6 +68,11 @@ enum class TCopyStatus { Ok, Stopped, DestinationFailed, SourceFailed, WriteFail
 // checked; a failure leaves the destination for the caller to delete.
 TCopyStatus AppendFile(TBuildShared& shared, const std::wstring& source, const std::wstring& destination,
                        bool create, const TCopyProgress& progress);
+
+// The same onto a destination kept open by CopyPlayerTemplate, which is
+// closed (and its close checked) whatever the outcome.
+TCopyStatus AppendOpenFile(TBuildShared& shared, const std::wstring& source, vcl::THandleOwner& destination,
+                           const TCopyProgress& progress);
 
 // The same between open handles (the destination positioned where the bytes go).
 TCopyStatus AppendHandle(TBuildShared& shared, HANDLE source, HANDLE destination, uint64_t size,

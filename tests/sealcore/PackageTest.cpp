@@ -244,4 +244,76 @@ TEST_F(PackageTest, FailedBuildsLeaveNothingAtTheTarget) {
   for (const auto& name : ListFolder(dir_)) EXPECT_EQ(std::wstring::npos, name.find(L".sealtmp")) << Narrow(name);
 }
 
+// A source changed after its size went into the table, just before it is
+// read: the build fails rather than write a table that does not match the
+// data, and leaves neither the package nor its temporary file.
+TEST_F(PackageTest, SourceChangedAfterTheTableFailsTheBuild) {
+  HANDLE holder = INVALID_HANDLE_VALUE;
+  struct Case {
+    const char* what;
+    std::function<void(const std::wstring& path)> change;
+    uint32_t expected;
+  };
+  const std::vector<Case> cases = {
+      {"deleted", [](const std::wstring& p) { ASSERT_TRUE(DeleteFileW(p.c_str())); }, SEALCORE_E_SOURCE_OPEN},
+      {"grown by a byte", [this](const std::wstring& p) {
+         auto bytes = contents_[2];
+         bytes.push_back(7);
+         WriteBytes(p, bytes);
+       }, SEALCORE_E_SOURCE_READ},
+      {"shrunk by a byte", [this](const std::wstring& p) {
+         WriteBytes(p, Bytes(contents_[2].begin(), contents_[2].end() - 1));
+       }, SEALCORE_E_SOURCE_READ},
+      {"held open without sharing", [&holder](const std::wstring& p) {
+         holder = CreateFileW(p.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+         ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+       }, SEALCORE_E_SOURCE_OPEN},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::wstring& source = files_[2].path;
+    auto options = FastOptions();
+    options.beforeSourceOpen = [&](uint32_t f) {
+      if (f == 2) c.change(source);
+    };
+    const std::wstring target = dir_ + L"\\changed.vlp";
+    std::atomic<bool> stop{false};
+    EXPECT_EQ(c.expected, sealcore::BuildPackage(target, "pw", config_, files_, stop, nullptr, options));
+    if (holder != INVALID_HANDLE_VALUE) CloseHandle(holder);
+    holder = INVALID_HANDLE_VALUE;
+    EXPECT_FALSE(Exists(target));
+    for (const auto& name : ListFolder(dir_)) EXPECT_EQ(std::wstring::npos, name.find(L".sealtmp")) << Narrow(name);
+    WriteBytes(source, contents_[2]);
+  }
+  // With the source as it was, the same build succeeds.
+  ASSERT_EQ(SEALCORE_OK, Build(dir_ + L"\\again.vlp", "secret"));
+  EXPECT_EQ(ReadStatus::Ok, OpenAndReadAll(dir_ + L"\\again.vlp", "secret"));
+}
+
+// A source whose bytes another program has locked (LockFileEx) cannot be
+// read: the build fails instead of packaging what it could not read. Wine
+// does not refuse reads of a locked range, so there the test is skipped.
+TEST_F(PackageTest, SourceWithALockedRangeFailsTheBuild) {
+  const std::wstring& source = files_[2].path;
+  HANDLE locker = CreateFileW(source.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(locker, INVALID_HANDLE_VALUE);
+  OVERLAPPED whole{};
+  ASSERT_TRUE(LockFileEx(locker, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD, &whole));
+  HANDLE reader = CreateFileW(source.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  uint8_t byte = 0;
+  DWORD got = 0;
+  const bool refused = !ReadFile(reader, &byte, 1, &got, nullptr);
+  CloseHandle(reader);
+  if (!refused) {
+    CloseHandle(locker);
+    GTEST_SKIP() << "this system does not refuse reads of a locked range";
+  }
+  const std::wstring target = dir_ + L"\\locked.vlp";
+  const uint32_t result = Build(target, "pw");
+  CloseHandle(locker);
+  EXPECT_EQ(SEALCORE_E_SOURCE_READ, result);
+  EXPECT_FALSE(Exists(target));
+  for (const auto& name : ListFolder(dir_)) EXPECT_EQ(std::wstring::npos, name.find(L".sealtmp")) << Narrow(name);
+}
+
 }  // namespace

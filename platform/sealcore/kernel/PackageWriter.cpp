@@ -123,13 +123,15 @@ struct Plan {
 
 // The reader thread: fills blocks in package order until all files are read,
 // an error occurs or the build is abandoned.
-void ReadFiles(const std::vector<SourceFile>& files, const Plan& plan, uint32_t chunksPerBlock,
+void ReadFiles(const std::vector<SourceFile>& files, const Plan& plan, const BuildOptions& options,
                BlockQueue& freeBlocks, BlockQueue& fullBlocks, const std::atomic<bool>& abort) {
+  const uint32_t chunksPerBlock = options.chunksPerBlock;
   const size_t slot = plan.chunkSize + kTagSize;
   uint64_t sequence = 0;
   for (uint32_t f = 0; f < files.size(); ++f) {
     const uint64_t size = plan.entries[f].size;
     const uint64_t chunkCount = plan.layout[f].chunkCount;
+    if (options.beforeSourceOpen) options.beforeSourceOpen(f);
     Handle in(CreateFileW(files[f].path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                           FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     LARGE_INTEGER actual{};
@@ -311,7 +313,7 @@ uint32_t BuildPackage(const std::wstring& target, std::string_view password, con
     std::atomic<bool> abort{false};
     for (Block& b : blocks) freeBlocks.Push(&b);
     std::vector<std::thread> threads;
-    threads.emplace_back(ReadFiles, std::cref(files), std::cref(plan), options.chunksPerBlock, std::ref(freeBlocks),
+    threads.emplace_back(ReadFiles, std::cref(files), std::cref(plan), std::cref(options), std::ref(freeBlocks),
                          std::ref(readBlocks), std::cref(abort));
     for (uint32_t i = 0; i < options.encryptThreads; ++i) {
       threads.emplace_back(EncryptBlocks, std::cref(plan), std::cref(header), keys.payload.data(),

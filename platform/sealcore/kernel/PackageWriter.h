@@ -26,6 +26,9 @@ struct BuildOptions {
   uint32_t chunksPerBlock = 2;  // one read/write block
   uint32_t blocks = 8;          // blocks in flight: memory is about blocks x block size
   uint32_t encryptThreads = 3;
+  // Called on the reader thread just before each source is opened, after
+  // every size went into the table: lets a test change a source there.
+  std::function<void(uint32_t file)> beforeSourceOpen;
 };
 
 // Progress in percent, never decreasing, 100 once the package has its name.
