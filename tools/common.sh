@@ -67,6 +67,18 @@ sf_fail() {
   exit 1
 }
 
+# Commands run when the tool exits, whatever its end: sf_at_exit COMMAND
+# (one trap for all of them, so a later one never replaces an earlier one).
+sf_exit_commands=()
+sf_at_exit() {
+  sf_exit_commands+=("$1")
+  trap sf_run_exit_commands EXIT
+}
+sf_run_exit_commands() {
+  local command
+  for command in "${sf_exit_commands[@]}"; do eval "$command" || true; done
+}
+
 sf_catch_failures() {
   set -E
   trap sf_on_error ERR
@@ -75,7 +87,8 @@ sf_catch_failures() {
     # folder every tool just reports for itself.
     if SF_STEP_NOTE=$(mktemp "${TMPDIR:-/tmp}/sealforge-step.XXXXXX" 2>/dev/null); then
       export SF_STEP_NOTE
-      trap 'rm -f "$SF_STEP_NOTE"' EXIT
+      sf_made_note=1
+      sf_at_exit 'rm -f "$SF_STEP_NOTE"'
     else
       SF_STEP_NOTE=""
     fi

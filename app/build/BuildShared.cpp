@@ -3,6 +3,7 @@
 #include "BuildThreads.h"
 #include "Helpers.h"
 #include "OutputPlacement.h"
+#include "TextFormat.h"
 
 std::wstring g_buildErrorText;
 int32_t g_buildErrorCode = 0;
@@ -104,4 +105,10 @@ void TBuildShared::Post(UINT message, WPARAM wParam) const {
 
 std::wstring TBuildShared::Text(const wchar_t* key) const {
   return ReadIniString(m_settings.m_strIniPath, m_settings.m_strSection, key, L"error");
+}
+
+std::wstring TBuildShared::FailureMessage() const {
+  if (m_bStop) return Text(L"strOperationCancel");
+  if (!g_buildErrorText.empty()) return g_buildErrorText;
+  return FormatText(Text(L"strMakeVideoFailed"), {g_buildErrorCode});
 }

@@ -68,6 +68,9 @@ class TBuildShared {
   // is being written. The progress timer shows it in place of m_fProg (it
   // does not write it back: m_fProg only rises while a thread runs).
   bool ImageProgress(double& percent);
+  // What a failed result tells the author: the cancel text after a stop,
+  // else the thread's error text, else the failure text with its code.
+  std::wstring FailureMessage() const;
 
   // --- Shared fields -------------------------------------------------------
   void* m_hNDFWrite = nullptr;     // under m_lock

@@ -115,6 +115,9 @@ std::wstring ConvertDocumentToPdf(const ConversionContext& context, const std::w
     DeleteFolderTree(out);  // a half-written PDF is never listed
     return L"";
   }
+  // No PDF (a document it cannot read, a full disk): whatever the converter
+  // left in the folder goes with it.
+  if (!FileExists(pdf)) DeleteFolderTree(out);
   return pdf;
 }
 

@@ -68,13 +68,15 @@ void TfrmCreatePlayer::FormShow(vcl::TObject*) {
 void TfrmCreatePlayer::FormClose(vcl::TObject*, vcl::TCloseAction&) { SaveUserConfig(); }
 
 void TfrmCreatePlayer::SaveUserConfig() {
-  vcl::TIniFile ini(SettingsFilePath());
+  // The main window's settings share the file: it is replaced whole or not at all.
+  vcl::TMemIniFile ini(SettingsFilePath());
   ini.WriteString(kSettingsSection, L"Name", edName->GetText());
   ini.WriteString(kSettingsSection, L"HomePage", edHomepage->GetText());
   // A field on its placeholder keeps the stored choice.
   if (edIconPath->GetText() != edIconPath->Hint) ini.WriteString(kSettingsSection, L"IconPath", edIconPath->GetText());
   if (edBkPath->GetText() != edBkPath->Hint) ini.WriteString(kSettingsSection, L"BkPath", edBkPath->GetText());
   ini.WriteString(kSettingsSection, L"SaveDir", edSavePath->GetText());
+  if (!ini.UpdateFile()) DebugTrace(L"The settings file could not be written: " + SettingsFilePath());
 }
 
 void TfrmCreatePlayer::GetUserConfig() {

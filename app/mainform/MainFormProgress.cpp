@@ -78,14 +78,7 @@ void TfrmMain::WMSHOWRESULT(MSG& Message) {
     return;
   }
   RestoreIdleState();
-  std::wstring text;
-  if (build.m_bStop)
-    text = MainText(L"strOperationCancel");
-  else if (!g_buildErrorText.empty())
-    text = g_buildErrorText;
-  else
-    text = FormatText(MainText(L"strMakeVideoFailed"), {g_buildErrorCode});
-  ShowMainBox(text, MB_OK | MB_ICONINFORMATION);
+  ShowMainBox(build.FailureMessage(), MB_OK | MB_ICONINFORMATION);
 }
 
 void TfrmMain::btnCancelClick(vcl::TObject*) {

@@ -1,6 +1,7 @@
 // The settings file "VideoReelguard.cfg": the author's last choices, written
 // whole on nearly every change and read once when the window shows. The
 // password is stored protected for the current user, never in clear text.
+// A save that cannot be written whole leaves the file as it was.
 #include "Helpers.h"
 #include "IniFiles.h"
 #include "MainForm.h"
@@ -19,7 +20,9 @@ std::wstring TfrmMain::SettingsFilePath() { return GetConfigFolder() + L"VideoRe
 
 void TfrmMain::SaveUserConfig() {
   if (g_loadingSettings != 0) return;
-  vcl::TIniFile ini(SettingsFilePath());
+  // Written whole and then put in place: a full disk keeps the last good file
+  // (and the player dialog's section in it) rather than half of a new one.
+  vcl::TMemIniFile ini(SettingsFilePath());
   ini.WriteString(kCommon, L"OpenPath", g_openPath);
   ini.WriteString(kCommon, L"SavePath", g_savePath);
   ini.WriteInteger(kCommon, L"OutputType", cmbOutputType->ItemIndex);
@@ -48,6 +51,7 @@ void TfrmMain::SaveUserConfig() {
   ini.WriteString(kADSet, L"edStartPlayUrl", PlaceholderValue(edStartPlayUrl));
   ini.WriteBool(kADSet, L"cbEndPlayUrl", cbEndPlayUrl->Checked);
   ini.WriteString(kADSet, L"edEndPlayUrl", PlaceholderValue(edEndPlayUrl));
+  if (!ini.UpdateFile()) DebugTrace(L"The settings file could not be written: " + SettingsFilePath());
 }
 
 void TfrmMain::GetUserConfig() {

@@ -117,4 +117,77 @@ bool TIniFile::UpdateFile() {
   return WritePrivateProfileStringW(nullptr, nullptr, nullptr, m_fileName.c_str()) != FALSE;
 }
 
+TMemIniFile::TMemIniFile(const std::wstring& fileName) : m_fileName(fileName) {
+  TIniFile file(fileName);
+  TStringList names;
+  file.ReadSections(names);
+  for (int i = 0; i < names.Count(); ++i) {
+    TSection section{names.Strings(i), {}};
+    const std::wstring list = ReadGrowing([&](wchar_t* buf, DWORD size) {
+      return GetPrivateProfileSectionW(section.name.c_str(), buf, size, fileName.c_str());
+    });
+    TStringList lines;
+    SplitNulList(list, lines);
+    for (int j = 0; j < lines.Count(); ++j) {
+      const std::wstring line = lines.Strings(j);
+      const size_t eq = line.find(L'=');
+      if (eq == std::wstring::npos)
+        section.lines.push_back({line, L"", false});
+      else
+        section.lines.push_back({Trim(line.substr(0, eq)), line.substr(eq + 1), true});
+    }
+    m_sections.push_back(std::move(section));
+  }
+}
+
+TMemIniFile::TSection& TMemIniFile::SectionNamed(const std::wstring& name) {
+  for (auto& section : m_sections)
+    if (SameText(section.name, name)) return section;
+  m_sections.push_back({name, {}});
+  return m_sections.back();
+}
+
+std::wstring TMemIniFile::ReadString(const std::wstring& section, const std::wstring& key,
+                                     const std::wstring& def) const {
+  for (const auto& s : m_sections) {
+    if (!SameText(s.name, section)) continue;
+    for (const auto& line : s.lines)
+      if (line.hasValue && SameText(line.key, key)) return line.value;
+  }
+  return def;
+}
+
+void TMemIniFile::WriteString(const std::wstring& section, const std::wstring& key, const std::wstring& value) {
+  TSection& s = SectionNamed(section);
+  for (auto& line : s.lines) {
+    if (line.hasValue && SameText(line.key, key)) {
+      line.value = value;
+      return;
+    }
+  }
+  s.lines.push_back({key, value, true});
+}
+
+void TMemIniFile::WriteInteger(const std::wstring& section, const std::wstring& key, int32_t value) {
+  WriteString(section, key, IntToStr(value));
+}
+
+void TMemIniFile::WriteBool(const std::wstring& section, const std::wstring& key, bool value) {
+  WriteString(section, key, value ? L"1" : L"0");
+}
+
+bool TMemIniFile::UpdateFile() const {
+  TStringList lines;
+  for (const auto& section : m_sections) {
+    lines.Add(L"[" + section.name + L"]");
+    for (const auto& line : section.lines) lines.Add(line.hasValue ? line.key + L"=" + line.value : line.key);
+  }
+  const std::wstring side = m_fileName + L".saving";
+  if (lines.SaveToFile(side, TEncoding::Unicode) &&
+      MoveFileExW(side.c_str(), m_fileName.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    return true;
+  DeleteFileW(side.c_str());
+  return false;
+}
+
 }  // namespace vcl

@@ -11,6 +11,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Classes.h"
 
@@ -51,6 +53,42 @@ class TIniFile {
   std::wstring ReadList(const wchar_t* section) const;
 
   std::wstring m_fileName;
+};
+
+// The whole file in memory: read once through the profile functions (so it
+// reads as TIniFile reads it), written only by UpdateFile. UpdateFile writes
+// the whole file beside it and then puts it in the file's place, so a write
+// that fails part way (a full disk) leaves the file as it was; the profile
+// functions themselves rewrite a file in place and report success even then.
+class TMemIniFile {
+ public:
+  explicit TMemIniFile(const std::wstring& fileName);
+
+  const std::wstring& FileName() const { return m_fileName; }
+
+  std::wstring ReadString(const std::wstring& section, const std::wstring& key, const std::wstring& def) const;
+  void WriteString(const std::wstring& section, const std::wstring& key, const std::wstring& value);
+  void WriteInteger(const std::wstring& section, const std::wstring& key, int32_t value);
+  void WriteBool(const std::wstring& section, const std::wstring& key, bool value);  // "1" / "0"
+
+  // Writes the file (UTF-16LE with its mark); false, and the file on disk
+  // unchanged, when it cannot be written whole.
+  bool UpdateFile() const;
+
+ private:
+  struct TLine {
+    std::wstring key;
+    std::wstring value;
+    bool hasValue = true;  // a line without "=" is kept as it stands
+  };
+  struct TSection {
+    std::wstring name;
+    std::vector<TLine> lines;
+  };
+  TSection& SectionNamed(const std::wstring& name);
+
+  std::wstring m_fileName;
+  std::vector<TSection> m_sections;
 };
 
 }  // namespace vcl

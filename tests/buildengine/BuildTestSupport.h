@@ -47,7 +47,9 @@ inline void WriteLanguageFile(const std::wstring& path) {
          "strSomeFilesFailed=%d of %d files failed, last error %d\r\n"
          "strDiscTooLarge=The files do not fit on one disc\r\n"
          "strDiscImageFailed=The disc image cannot be made\r\n"
-         "strBurnFailed=Burning failed (%d)\r\n";
+         "strBurnFailed=Burning failed (%d)\r\n"
+         "strMakeVideoFailed=The package could not be made (error code %d)\r\n"
+         "strOperationCancel=Cancelled\r\n";
 }
 
 struct TEnvironment {

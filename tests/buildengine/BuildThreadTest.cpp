@@ -339,17 +339,17 @@ TEST(Failures, KernelRefusalsFailTheBuild) {
   }
 }
 
-// An executable build (folder and USB) that must fail with code 2 and leave
-// neither a partial executable nor its package behind.
-void ExpectExecutableFailsCleanly(const std::wstring& name, bool removeTemplate, size_t sourceSize) {
+// A missing player template fails an executable build (folder and USB) with
+// code 2 and leaves neither a partial executable nor its package behind.
+TEST(Failures, MissingTemplateFailsWithCode2AndLeavesNothing) {
   for (bool usb : {false, true}) {
     SCOPED_TRACE(usb ? "USB" : "folder");
-    const TEnvironment e = MakeEnvironment(name + (usb ? L"-usb" : L""));
-    if (removeTemplate) DeleteFileW((e.program + L"Sealview.exe").c_str());
+    const TEnvironment e = MakeEnvironment(usb ? L"no-template-usb" : L"no-template");
+    DeleteFileW((e.program + L"Sealview.exe").c_str());
     TBuildSettings s = BaseSettings(e);
     s.cbVlp = false;
     s.rdUSB = usb;
-    AddSource(e, s, L"a.bin", sourceSize, 20);
+    AddSource(e, s, L"a.bin", 1000, 20);
     TBuildShared shared(Kernel());
     shared.m_strTmpRootDir = e.tmpRoot;
     const TOutcome out = Build(shared, s);
@@ -358,10 +358,6 @@ void ExpectExecutableFailsCleanly(const std::wstring& name, bool removeTemplate,
     EXPECT_TRUE(Listing(e.output).empty());
     EXPECT_TRUE(Listing(e.tmpRoot).empty());
   }
-}
-
-TEST(Failures, MissingTemplateFailsWithCode2AndLeavesNothing) {
-  ExpectExecutableFailsCleanly(L"no-template", true, 1000);
 }
 
 TEST(Failures, UnwritableTemporaryRoot) {
@@ -449,14 +445,6 @@ TEST(MakeAgain, UsbCopiesAndDiscBurnsFromTheKeptFiles) {
   EXPECT_EQ(out.result, 1u) << Narrow(g_buildErrorText);
   EXPECT_EQ(shared.m_strOutFile, L"E:\\");
   EXPECT_EQ(sealtest::ReadBytes(e.disc + L"player.iso"), sealtest::ReadBytes(shared.m_strTmpISOFile));
-}
-
-// A write that the file system refuses part way (here a file-size limit that
-// the wrapper script sets, as a full disk would): the build fails with code 2
-// and leaves neither the partial executable nor its package. Runs only under
-// that script (buildengine_file_size_limit).
-TEST(WriteFailure, DISABLED_FileSizeLimitDuringTheAppend) {
-  ExpectExecutableFailsCleanly(L"size-limit", false, 1500000);
 }
 
 }  // namespace

@@ -47,11 +47,11 @@ TEST(DocumentConversion, ConverterGetsSourceFreshFolderAndSettingsPath) {
   const std::wstring folder = pdf.substr(0, pdf.find_last_of(L'\\'));
   EXPECT_EQ(pdf, folder + L"\\My Report.pdf");
   EXPECT_EQ(folder.substr(0, setup.context.tempDir.size()), setup.context.tempDir);
-  EXPECT_TRUE(DirectoryExists(folder));
   // The output folder argument never ends with a backslash.
   EXPECT_EQ(RecordedArgs(setup.exe), L"xxx file2pdf \"" + source + L"\" \"" + folder + L"\" \"" +
                                          setup.context.tempDir + L"pb.ini\"");
   EXPECT_FALSE(FileExists(pdf)) << "the recorder writes no PDF";
+  EXPECT_FALSE(DirectoryExists(folder)) << "a conversion without a PDF leaves no folder";
 }
 
 // The same document twice, and two documents of one name from different
@@ -68,7 +68,10 @@ TEST(DocumentConversion, ConversionsNeverShareAFolder) {
     WriteBytes(source, "x");
     pdfs.push_back(ConvertDocumentToPdf(setup.context, source));
     ASSERT_FALSE(pdfs.back().empty());
-    WriteBytes(pdfs.back(), "earlier PDF");  // as if the converter had written it
+    // As if the converter had written it (then its folder stays).
+    const std::wstring& pdf = pdfs.back();
+    ASSERT_TRUE(CreateDirectoryW(pdf.substr(0, pdf.find_last_of(L'\\')).c_str(), nullptr));
+    WriteBytes(pdf, "earlier PDF");
   }
   EXPECT_NE(pdfs[0], pdfs[1]);
   EXPECT_NE(pdfs[0], pdfs[2]);

@@ -160,7 +160,11 @@ TEST(SettingsWindow, EverySettingSurvivesARoundTrip) {
   frmMain->edEndPlayUrl->Text = std::wstring(L"https://example.org/end");
   g_openPath = L"C:\\open\\";
   g_savePath = L"C:\\save\\";
+  // The player dialog's section shares the file: the whole-file save keeps it.
+  WritePrivateProfileStringW(L"CreatePlayer", L"Name", L"My player", TfrmMain::SettingsFilePath().c_str());
   frmMain->SaveUserConfig();
+  EXPECT_EQ(Stored(L"CreatePlayer", L"Name"), L"My player");
+  EXPECT_FALSE(FileExists(TfrmMain::SettingsFilePath() + L".saving"));
 
   EXPECT_NE(Stored(L"EncryptSet", L"edPw"), L"S3cret pw");
   EXPECT_EQ(UnprotectPassword(Stored(L"EncryptSet", L"edPw")), L"S3cret pw");

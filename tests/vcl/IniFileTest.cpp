@@ -11,6 +11,7 @@ namespace {
 
 using vcltest::FileBytes;
 using vcltest::PutBytes;
+using vcltest::Utf16LE;
 
 class IniFileTest : public ::testing::Test {
  protected:
@@ -22,15 +23,6 @@ class IniFileTest : public ::testing::Test {
     ASSERT_TRUE(CreateDirectoryW(folder_.c_str(), nullptr));
   }
   std::wstring Path(const std::wstring& name) const { return folder_ + L"\\" + name; }
-
-  static std::string Utf16LE(const std::wstring& text) {
-    std::string out = "\xFF\xFE";
-    for (wchar_t c : text) {
-      out += static_cast<char>(c & 0xFF);
-      out += static_cast<char>((c >> 8) & 0xFF);
-    }
-    return out;
-  }
 
   std::wstring folder_;
 };

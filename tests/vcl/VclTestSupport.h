@@ -37,6 +37,16 @@ inline std::string FileBytes(const std::wstring& path) {
   return bytes;
 }
 
+// A text as the bytes of a UTF-16LE file with its mark.
+inline std::string Utf16LE(const std::wstring& text) {
+  std::string out = "\xFF\xFE";
+  for (wchar_t c : text) {
+    out += static_cast<char>(c & 0xFF);
+    out += static_cast<char>((c >> 8) & 0xFF);
+  }
+  return out;
+}
+
 // The first visible dialog window (class "#32770") of the thread whose
 // caption passes `match`; null when there is none.
 inline HWND FindThreadDialog(DWORD threadId, const std::function<bool(const std::wstring&)>& match) {
