@@ -315,13 +315,14 @@ bool CreateFolderWithParents(const std::wstring& folder) {
              : false;
 }
 
+}  // namespace
+
 std::wstring SystemTempFolder() {
   wchar_t buf[MAX_PATH + 2] = {};
   const DWORD n = GetTempPathW(MAX_PATH + 1, buf);
   if (n == 0 || n > MAX_PATH) return L"";
   return IncludeTrailingBackslash(buf);
 }
-}  // namespace
 
 std::wstring CreateUniqueTempFolder() {
   const std::wstring temp = SystemTempFolder();

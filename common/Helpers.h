@@ -55,6 +55,9 @@ bool ExtensionInList(const std::wstring& extension, const std::wstring& list);
 // paths holding ".", "*", "?", "/", ":" or "\\\\" after the drive.
 bool ForceDirectoryChecked(const std::wstring& path);
 void DeleteFolderTree(const std::wstring& path);
+// The system temporary folder with a trailing backslash; empty when unknown.
+std::wstring SystemTempFolder();
+// A new folder "kv_*" in the system temporary folder (never that folder itself).
 std::wstring CreateUniqueTempFolder();
 std::wstring GetConfigFolder();
 std::wstring GetImageTempFolder();

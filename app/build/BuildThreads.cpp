@@ -8,6 +8,7 @@
 #include "Helpers.h"
 #include "OutputPlacement.h"
 #include "PlayerConfigFill.h"
+#include "RunLeftovers.h"
 #include "SysUtils.h"
 #include "TextFormat.h"
 
@@ -17,6 +18,7 @@ namespace {
 // (never anything of an earlier attempt).
 struct TAttempt {
   std::wstring Package;
+  std::wstring PackageFinal;  // a package built for a folder: its name once whole
   std::wstring Executable;
   std::wstring Copy;
   std::wstring Image;
@@ -38,7 +40,6 @@ class TBuildRun {
     // thread first ran must not be lost.
     m_shared.m_fProg = 0;
     m_shared.PublishImageMaker(nullptr);
-    m_homePage = HomePageOf(m_s);
     g_buildErrorText.clear();
     g_buildErrorCode = 0;
     return EnsureTmpRoot();
@@ -158,7 +159,9 @@ class TBuildRun {
       package = IncludeTrailingBackslash(m_shared.m_strTmpRootDir) + vcl::TimeStamp17() + L".vlp";
       DeleteIfExists(package);
     } else {
-      package = GetOutputFilePath(m_s, name, L"vlp", source);
+      // Built under a partial name: a killed build leaves nothing under the final one.
+      attempt.PackageFinal = GetOutputFilePath(m_s, name, L"vlp", source);
+      package = PartialPathOf(attempt.PackageFinal);
     }
     attempt.Package = package;
     if (!m_s.OutputIsFolder()) m_shared.m_strTmpVlpFile = package;
@@ -187,15 +190,19 @@ class TBuildRun {
     std::vector<TDiscItem> discItems;
     if (m_s.cbVlp) {
       if (m_s.OutputIsFolder()) {
-        m_shared.m_strOutFile = package;
+        // The kernel replaces a package of that name; so does its placing.
+        if (!GiveFinalName(package, attempt.PackageFinal, true)) return Fail(kBuildErrDestination);
+        attempt.Package = attempt.PackageFinal;
+        m_shared.m_strOutFile = attempt.Package;
       } else if (m_s.rdUSB) {
-        attempt.Copy = GetOutputFilePath(m_s, name, L"vlp", L"");
-        const TCopyStatus status = AppendFile(m_shared, package, attempt.Copy, true, progress);
+        const std::wstring copy = GetOutputFilePath(m_s, name, L"vlp", L"");
+        const TCopyStatus status = CopyUnderPartialName(m_shared, package, copy, progress);
         if (status != TCopyStatus::Ok) {
           ReportCopyFailure(status);
           return false;
         }
-        m_shared.m_strOutFile = attempt.Copy;
+        attempt.Copy = copy;
+        m_shared.m_strOutFile = copy;
       } else {
         discItems.push_back({package, name + L".vlp"});
       }
@@ -203,20 +210,12 @@ class TBuildRun {
       const std::wstring exe = m_s.rdCDROM
                                    ? IncludeTrailingBackslash(m_shared.m_strTmpRootDir) + vcl::TimeStamp17() + L".exe"
                                    : GetOutputFilePath(m_s, name, L"exe", source);
-      attempt.Executable = exe;
-      vcl::THandleOwner target;
-      if (!CopyPlayerTemplate(ProgramFolderOf(m_s) + kTemplateName, exe, m_homePage, &target))
-        return Fail(kBuildErrDestination);
-      DebugTrace(L"-----------UI CopyFile---------");
-      Sleep(m_s.TemplatePauseMs);
-      DebugTrace(L"-----------UI start fsSrc.Read---------");
-      const TCopyStatus status = AppendOpenFile(m_shared, package, target, progress);
-      if (status == TCopyStatus::Ok) DebugTrace(L"-----------UI end fsSrc.Read---------");
-      DebugTrace(L"-----------UI fsSrc := nil---------");
+      const TCopyStatus status = WriteExecutable(m_shared, package, exe, m_s.TemplatePauseMs, progress, true);
       if (status != TCopyStatus::Ok) {
         ReportCopyFailure(status);
         return false;
       }
+      attempt.Executable = exe;
       if (m_s.rdCDROM) {
         discItems.push_back({exe, L"player.exe"});
         if (m_shared.m_bExeUseVlp) discItems.push_back({package, L"player.vlp"});
@@ -243,7 +242,6 @@ class TBuildRun {
   TBuildShared& m_shared;
   const TBuildSettings& m_s;
   TKernelBinding& m_kernel;
-  std::wstring m_homePage;
 };
 
 }  // namespace

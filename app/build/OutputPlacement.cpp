@@ -7,6 +7,7 @@
 
 #include "Helpers.h"
 #include "ProcessRunner.h"
+#include "RunLeftovers.h"
 #include "SysUtils.h"
 #include "TextFormat.h"
 
@@ -183,6 +184,45 @@ void ReportCopyFailure(TCopyStatus status) {
   }
 }
 
+TCopyStatus WriteUnderPartialName(const std::wstring& finalPath, bool replace, const TPartialWrite& write) {
+  const std::wstring partial = PartialPathOf(finalPath);
+  TCopyStatus status = write(partial);
+  if (status == TCopyStatus::Ok && !GiveFinalName(partial, finalPath, replace)) status = TCopyStatus::DestinationFailed;
+  if (status != TCopyStatus::Ok) DeleteIfExists(partial);
+  return status;
+}
+
+TCopyStatus CopyUnderPartialName(TBuildShared& shared, const std::wstring& package, const std::wstring& finalPath,
+                                 const TCopyProgress& progress) {
+  // A copy never replaces a file of that name.
+  return WriteUnderPartialName(finalPath, false, [&](const std::wstring& partial) {
+    return AppendFile(shared, package, partial, true, progress);
+  });
+}
+
+TCopyStatus WriteExecutable(TBuildShared& shared, const std::wstring& package, const std::wstring& finalPath,
+                            DWORD pauseMs, const TCopyProgress& progress, bool traced) {
+  const auto trace = [traced](const wchar_t* line) {
+    if (traced) DebugTrace(line);
+  };
+  const std::wstring templatePath = ProgramFolderOf(shared.m_settings) + kTemplateName;
+  // The template copy replaces an executable of that name; so does its placing.
+  return WriteUnderPartialName(finalPath, true, [&](const std::wstring& partial) {
+    // Kept open from the template to the package, so that no other program
+    // can take the half-made executable during the pause.
+    vcl::THandleOwner executable;
+    if (!CopyPlayerTemplate(templatePath, partial, HomePageOf(shared.m_settings), &executable))
+      return TCopyStatus::DestinationFailed;
+    trace(L"-----------UI CopyFile---------");
+    Sleep(pauseMs);
+    trace(L"-----------UI start fsSrc.Read---------");
+    const TCopyStatus status = AppendOpenFile(shared, package, executable, progress);
+    if (status == TCopyStatus::Ok) trace(L"-----------UI end fsSrc.Read---------");
+    trace(L"-----------UI fsSrc := nil---------");
+    return status;
+  });
+}
+
 std::wstring DiscImagePath(const std::wstring& tmpRootDir) {
   const std::wstring root = IncludeTrailingBackslash(tmpRootDir);
   const std::wstring path = root + L"player.iso";
@@ -207,16 +247,18 @@ bool MakeDiscImage(TBuildShared& shared, const std::vector<TDiscItem>& items, co
   for (const auto& item : items) {
     if (ok && apiISOMakerAddFile(maker, item.DiskFile.c_str(), item.NameInImage.c_str()) != 0) ok = false;
   }
-  if (ok) ok = apiISOMakerSetOutput(maker, imagePath.c_str()) == 0;
+  // The image takes its name only once it is whole.
+  const std::wstring partial = PartialPathOf(imagePath);
+  if (ok) ok = apiISOMakerSetOutput(maker, partial.c_str()) == 0;
   // The lock is not held here: the user-interface side's stop must reach the make.
   if (ok) ok = apiISOMakerMake(maker) == 0;
   shared.CloseImageMaker();
   if (shared.m_bStop.load()) {
-    DeleteIfExists(imagePath);
+    DeleteIfExists(partial);
     return false;
   }
-  if (!ok || !FileExists(imagePath)) {
-    DeleteIfExists(imagePath);
+  if (!ok || !FileExists(partial) || !GiveFinalName(partial, imagePath, false)) {
+    DeleteIfExists(partial);
     g_buildErrorText = shared.Text(L"strDiscImageFailed");
     return false;
   }
@@ -257,7 +299,6 @@ DWORD WINAPI MakeAgainThread(LPVOID parameter) {
   // m_bStop was cleared by the starter: a stop confirmed before this thread
   // first ran must not be lost.
   shared.PublishImageMaker(nullptr);
-  const std::wstring homePage = HomePageOf(s);
   g_buildErrorText.clear();
   g_buildErrorCode = 0;
   shared.m_bBuilding = true;
@@ -278,16 +319,10 @@ DWORD WINAPI MakeAgainThread(LPVOID parameter) {
     TCopyStatus status = TCopyStatus::Ok;
     if (s.cbVlp) {
       destination = GetOutputFilePath(s, name, L"vlp", L"");
-      status = AppendFile(shared, source, destination, true, progress);
+      status = CopyUnderPartialName(shared, source, destination, progress);
     } else {
       destination = GetOutputFilePath(s, name, L"exe", L"");
-      THandleOwner executable;
-      if (!CopyPlayerTemplate(ProgramFolderOf(s) + kTemplateName, destination, homePage, &executable)) {
-        status = TCopyStatus::DestinationFailed;
-      } else {
-        Sleep(s.MakeAgainPauseMs);
-        status = AppendOpenFile(shared, source, executable, progress);
-      }
+      status = WriteExecutable(shared, source, destination, s.MakeAgainPauseMs, progress, false);
     }
     ok = status == TCopyStatus::Ok;
     if (ok) {

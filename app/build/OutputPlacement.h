@@ -81,6 +81,25 @@ TCopyStatus AppendHandle(TBuildShared& shared, HANDLE source, HANDLE destination
 // Sets g_buildErrorCode for a failed copy (2 destination, 3 package).
 void ReportCopyFailure(TCopyStatus status);
 
+// Writes a result through `write` under its partial name beside `finalPath`
+// and gives it the final name only once it is whole, so that a build killed
+// part way never leaves a half file under that name. `replace`: a file that
+// took the final name meanwhile is replaced (otherwise the placement fails).
+// A failed write or rename deletes the partial file.
+using TPartialWrite = std::function<TCopyStatus(const std::wstring& partial)>;
+TCopyStatus WriteUnderPartialName(const std::wstring& finalPath, bool replace, const TPartialWrite& write);
+
+// A copy of the package at `finalPath`, which it never replaces, under a
+// partial name until whole.
+TCopyStatus CopyUnderPartialName(TBuildShared& shared, const std::wstring& package, const std::wstring& finalPath,
+                                 const TCopyProgress& progress);
+
+// A self-contained executable at `finalPath`: the player template, the pause
+// the template copy wants, then the package appended, under a partial name
+// until whole; `traced`: the build threads' diagnostic lines of each step.
+TCopyStatus WriteExecutable(TBuildShared& shared, const std::wstring& package, const std::wstring& finalPath,
+                            DWORD pauseMs, const TCopyProgress& progress, bool traced);
+
 // One file of a disc image.
 struct TDiscItem {
   std::wstring DiskFile;

@@ -12,6 +12,7 @@
 #include "Helpers.h"
 #include "MainFormDesign.h"
 #include "OutputChecks.h"
+#include "RunLeftovers.h"
 #include "SysUtils.h"
 #include "TextFormat.h"
 #include "WindowHelpers.h"
@@ -38,14 +39,20 @@ void AllowMeesageForVistaAbove(UINT message, bool allow) {
   if (filter) filter(message, allow ? 1 /* MSGFLT_ADD */ : 2 /* MSGFLT_REMOVE */);
 }
 
-std::wstring GetMaxFreeSizeDisk() {
-  std::vector<FixedDriveSpace> drives;
+std::vector<std::wstring> FixedDriveRoots() {
+  std::vector<std::wstring> roots;
   const DWORD present = GetLogicalDrives();
   for (int i = 0; i < 26; ++i) {
     if (!(present & (1u << i))) continue;
     const std::wstring root = std::wstring(1, static_cast<wchar_t>(L'A' + i)) + L":\\";
-    if (GetDriveTypeW(root.c_str()) == DRIVE_FIXED) drives.push_back({root[0], DriveFreeBytes(root)});
+    if (GetDriveTypeW(root.c_str()) == DRIVE_FIXED) roots.push_back(root);
   }
+  return roots;
+}
+
+std::wstring GetMaxFreeSizeDisk() {
+  std::vector<FixedDriveSpace> drives;
+  for (const std::wstring& root : FixedDriveRoots()) drives.push_back({root[0], DriveFreeBytes(root)});
   return PickLargestFixedDrive(drives);
 }
 
@@ -69,6 +76,7 @@ void TfrmMain::FormCreate(vcl::TObject*) {
   m_strSection = L"Main";
   g_loadingSettings = -1;
   g_tempDir = CreateUniqueTempFolder();
+  MarkRunFolder(g_tempDir);
   g_sortDirection = -1;
   m_hPlayPDFProcess = nullptr;
 
@@ -126,6 +134,20 @@ void TfrmMain::FormShow(vcl::TObject*) {
   TimerUpdate->Enabled = true;
   GetUserConfig();
   SetProgress(0);
+  RemoveLeftoversOfEndedRuns();
+}
+
+void TfrmMain::RemoveLeftoversOfEndedRuns() {
+  if (m_bLeftoversChecked) return;
+  m_bLeftoversChecked = true;
+  RemoveEndedMarkedFolders(SystemTempFolder(), L"kv_*");
+  for (const std::wstring& root : FixedDriveRoots()) RemoveEndedRunFolders(root + kTmpRootName);
+  // Partial results are looked for only where the program remembers writing:
+  // the last output folder, when it lies on a local disk.
+  const std::wstring output = IncludeTrailingBackslash(edOutput->GetText());
+  if (output.size() < 3 || output[1] != L':') return;
+  const UINT type = GetDriveTypeW(output.substr(0, 3).c_str());
+  if (type == DRIVE_FIXED || type == DRIVE_REMOVABLE) RemoveEndedPartials(output);
 }
 
 void TfrmMain::TimerUpdateTimer(vcl::TObject*) {
@@ -142,7 +164,7 @@ void TfrmMain::TimerUpdateTimer(vcl::TObject*) {
 
 void TfrmMain::FormClose(vcl::TObject*, vcl::TCloseAction&) {
   SaveUserConfig();
-  DeleteFolderTree(m_strTmpRootDir);
+  RemoveRunFolder(m_strTmpRootDir);
   EndDocumentViewer();
 }
 

@@ -112,9 +112,13 @@ class TfrmMain : public vcl::TForm, public TKernelBinding {
   // Life cycle and the build's shared state.
   HANDLE m_hPlayPDFProcess = nullptr;
   std::wstring m_strTmpRootDir;
-  // The build's temporary root ("tmp_file_dir" on the fixed drive with the
-  // most free space), chosen again whenever it is empty.
+  // The build's temporary root (this run's own folder in "tmp_file_dir" on
+  // the fixed drive with the most free space), chosen again whenever it is empty.
   const std::wstring& EnsureTmpRootDir();
+  // Removes, once per start and without a word to the author, what earlier
+  // runs ended from outside left behind; a copy still running keeps its own.
+  void RemoveLeftoversOfEndedRuns();
+  bool m_bLeftoversChecked = false;
   // What a build thread shares with this window: its handle, the kernel's
   // write object, progress, stop, and the results it leaves behind.
   std::unique_ptr<TBuildShared> m_build;
@@ -205,6 +209,10 @@ void AllowMeesageForVistaAbove(UINT message, bool allow);
 
 // The letter of the fixed drive with the most free space, or "0" when none.
 std::wstring GetMaxFreeSizeDisk();
+// The folder of every fixed drive that holds the builds' temporary folders.
+inline constexpr wchar_t kTmpRootName[] = L"tmp_file_dir\\";
+// The roots ("C:\\") of the fixed drives.
+std::vector<std::wstring> FixedDriveRoots();
 
 // Window instances created at start.
 extern TfrmMain* frmMain;

@@ -10,6 +10,7 @@
 #include "Helpers.h"
 #include "MainForm.h"
 #include "OutputChecks.h"
+#include "RunLeftovers.h"
 #include "SysUtils.h"
 #include "TextFormat.h"
 #include "WindowHelpers.h"
@@ -109,7 +110,9 @@ void TfrmMain::TimerInitDrivesTimer(vcl::TObject*) {
 // --- Space and disc checks ----------------------------------------------------
 
 const std::wstring& TfrmMain::EnsureTmpRootDir() {
-  if (m_strTmpRootDir.empty()) m_strTmpRootDir = GetMaxFreeSizeDisk() + L":\\tmp_file_dir\\";
+  // Each run builds in a folder of its own, so that a start can remove what an
+  // ended run left without touching a copy that still runs.
+  if (m_strTmpRootDir.empty()) m_strTmpRootDir = RunFolderIn(GetMaxFreeSizeDisk() + L":\\" + kTmpRootName);
   return m_strTmpRootDir;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/RunningProgram.h"
 #include "../support/TestProgramFolder.h"
 
 namespace {
@@ -18,76 +19,7 @@ constexpr DWORD kProgramWaitMs = 60000;
 using testsupport::CountEntries;
 using testsupport::MakeProgramFolder;
 using testsupport::ProgramFolder;
-
-class Running {
- public:
-  Running(const ProgramFolder& program, const std::wstring& arguments) {
-    // The program's own TEMP, so its unique temporary folder can be watched.
-    SetEnvironmentVariableW(L"TEMP", program.temp.c_str());
-    SetEnvironmentVariableW(L"TMP", program.temp.c_str());
-    std::wstring command = L"\"" + program.folder + L"Sealforge.exe\"" + (arguments.empty() ? L"" : L" " + arguments);
-    STARTUPINFOW si = {};
-    si.cb = sizeof si;
-    started_ = CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, program.folder.c_str(),
-                              &si, &pi_);
-    SetEnvironmentVariableW(L"TEMP", savedTemp_.c_str());
-    SetEnvironmentVariableW(L"TMP", savedTemp_.c_str());
-  }
-  ~Running() {
-    if (!started_) return;
-    if (WaitForSingleObject(pi_.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(pi_.hProcess, 99);
-    CloseHandle(pi_.hThread);
-    CloseHandle(pi_.hProcess);
-  }
-  bool Started() const { return started_; }
-
-  // Exit code, or -1 when it is still running after the wait.
-  long WaitExit(DWORD ms) {
-    if (WaitForSingleObject(pi_.hProcess, ms) != WAIT_OBJECT_0) return -1;
-    DWORD code = 0;
-    GetExitCodeProcess(pi_.hProcess, &code);
-    return static_cast<long>(code);
-  }
-
-  // A visible top-level window of the program of the given class (any when empty).
-  HWND FindWindowOf(const std::wstring& className, DWORD waitMs) const {
-    const DWORD start = GetTickCount();
-    do {
-      Search search{pi_.dwProcessId, &className, nullptr};
-      EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&search));
-      if (search.found) return search.found;
-      Sleep(50);
-    } while (GetTickCount() - start < waitMs);
-    return nullptr;
-  }
-
- private:
-  struct Search {
-    DWORD pid;
-    const std::wstring* cls;
-    HWND found;
-  };
-  static BOOL CALLBACK MatchWindow(HWND w, LPARAM lp) {
-    auto* s = reinterpret_cast<Search*>(lp);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(w, &pid);
-    if (pid != s->pid || !IsWindowVisible(w)) return TRUE;
-    wchar_t cls[64] = {};
-    GetClassNameW(w, cls, 64);
-    if (!s->cls->empty() && *s->cls != cls) return TRUE;
-    if (s->cls->empty() && std::wstring(cls) == L"#32770") return TRUE;
-    s->found = w;
-    return FALSE;
-  }
-
-  PROCESS_INFORMATION pi_ = {};
-  bool started_ = false;
-  std::wstring savedTemp_ = [] {
-    wchar_t buf[MAX_PATH] = {};
-    GetEnvironmentVariableW(L"TEMP", buf, MAX_PATH);
-    return std::wstring(buf);
-  }();
-};
+using testsupport::Running;
 
 std::wstring WindowText(HWND w) {
   wchar_t buf[1024] = {};

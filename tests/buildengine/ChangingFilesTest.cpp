@@ -13,6 +13,7 @@
 #include "BuildTestSupport.h"
 #include "BuildThreads.h"
 #include "OutputPlacement.h"
+#include "RunLeftovers.h"
 
 namespace {
 
@@ -209,17 +210,20 @@ TEST(ChangingSources, PerFileBuildFailsOnlyTheChangedFile) {
   }
 }
 
-// A result name that another program holds open: while the kernel builds,
-// another program creates the folder package's final name and keeps it open.
-// The package cannot take the name (the kernel's rename fails), the other
-// program's file is left as it is, and the next build takes the next name.
+// A result name that another program holds open: while the kernel builds
+// (under the package's partial name), another program creates the final name
+// and keeps it open. The finished package cannot take the name, the other
+// program's file is left as it is, no partial file stays, and the next build
+// takes the next name.
 TEST(ChangingTargets, FinalNameTakenAndHeldDuringTheBuild) {
   TChangingRig rig(L"held-final-name");
   auto& [e, s, kernel, shared] = rig;
   const Files files{{"a.mp4", AddSource(e, s, L"a.mp4", 3000000, 34)}};
   THolder holder;
   g_duringBuild = [&](const std::string& package) {
-    if (!holder.Hold(Utf8ToWide(package), CREATE_NEW)) return;
+    std::wstring finalName = Utf8ToWide(package);
+    finalName.erase(finalName.find(L".~sf-"));
+    if (!holder.Hold(finalName, CREATE_NEW)) return;
     DWORD written = 0;
     WriteFile(holder.handle, "theirs", 6, &written, nullptr);
   };
@@ -227,7 +231,7 @@ TEST(ChangingTargets, FinalNameTakenAndHeldDuringTheBuild) {
   g_duringBuild = nullptr;
   ASSERT_NE(holder.handle, INVALID_HANDLE_VALUE);
   EXPECT_EQ(out.result, 0u);
-  EXPECT_EQ(g_buildErrorCode, 107);  // the finished package cannot be renamed
+  EXPECT_EQ(g_buildErrorCode, kBuildErrDestination);  // the finished package cannot take its name
   holder.Release();
   EXPECT_EQ(Listing(e.output), std::vector<std::wstring>{L"Project.vlp"});
   EXPECT_EQ(sealtest::ReadBytes(e.output + L"Project.vlp"), (std::vector<uint8_t>{'t', 'h', 'e', 'i', 'r', 's'}));
@@ -318,7 +322,8 @@ TEST(ChangingTargets, HalfMadeExecutableIsNeverLetGo) {
     SCOPED_TRACE(again ? "another copy" : "build");
     const std::wstring exe = (again ? second : e.output) + L"Project.exe";
     if (again) s.edOutput = second;
-    TExecutableGrabber grabber(exe);
+    // The executable is made under its partial name, then renamed.
+    TExecutableGrabber grabber(PartialPathOf(exe));
     const TOutcome out = again ? MakeAgain(shared, s) : Build(shared, s);
     EXPECT_FALSE(grabber.Stop());
     ASSERT_EQ(out.result, 1u) << g_buildErrorCode;

@@ -5,6 +5,7 @@
 
 #include "BuildTestSupport.h"
 #include "OutputPlacement.h"
+#include "SysUtils.h"
 
 namespace {
 
@@ -109,6 +110,50 @@ TEST(CopyLoop, ProgressOfAOnePackageAppend) {
   EXPECT_EQ(AppendFile(shared, dir + L"missing.vlp", dir + L"d.vlp", true, progress), TCopyStatus::SourceFailed);
   EXPECT_EQ(AppendFile(shared, dir + L"p.vlp", dir + L"no\\such\\e.vlp", true, progress),
             TCopyStatus::DestinationFailed);
+}
+
+// A result is written beside its final name and takes that name only when
+// whole; what an existing file of that name meets depends on the result.
+TEST(PartialName, FinalNameOnlyForAWholeResult) {
+  struct Case {
+    const char* name;
+    bool existing;
+    bool replace;
+    TCopyStatus written;
+    TCopyStatus expected;
+    std::vector<uint8_t> finalBytes;  // empty: no final file
+  };
+  const Case cases[] = {
+      {"whole", false, false, TCopyStatus::Ok, TCopyStatus::Ok, {1, 2, 3}},
+      {"write failed", false, false, TCopyStatus::WriteFailed, TCopyStatus::WriteFailed, {}},
+      {"stopped", false, true, TCopyStatus::Stopped, TCopyStatus::Stopped, {}},
+      {"replaces", true, true, TCopyStatus::Ok, TCopyStatus::Ok, {1, 2, 3}},
+      {"never replaces", true, false, TCopyStatus::Ok, TCopyStatus::DestinationFailed, {7}},
+      {"failure keeps the old", true, true, TCopyStatus::WriteFailed, TCopyStatus::WriteFailed, {7}},
+  };
+  const std::wstring dir = Scratch(L"partial");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::wstring result = dir + L"Project.vlp";
+    DeleteFileW(result.c_str());
+    if (c.existing) sealtest::WriteBytes(result, {7});
+    std::wstring partial;
+    const TCopyStatus status = WriteUnderPartialName(result, c.replace, [&](const std::wstring& path) {
+      partial = path;
+      sealtest::WriteBytes(path, {1, 2, 3});
+      // While it is written, the final name holds nothing new.
+      EXPECT_EQ(FileExists(result), c.existing);
+      return c.written;
+    });
+    EXPECT_EQ(status, c.expected);
+    EXPECT_EQ(vcl::ExtractFilePath(partial), dir);
+    EXPECT_NE(partial, result);
+    EXPECT_FALSE(FileExists(partial)) << "the partial file stayed";
+    if (c.finalBytes.empty())
+      EXPECT_FALSE(FileExists(result));
+    else
+      EXPECT_EQ(sealtest::ReadBytes(result), c.finalBytes);
+  }
 }
 
 // A destination that takes no bytes (a full disk): the first write fails.

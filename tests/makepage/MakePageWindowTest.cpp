@@ -15,6 +15,7 @@
 #include "OutputChecks.h"
 #include "ScriptedBoxes.h"
 #include "PackageReader.h"
+#include "RunLeftovers.h"
 #include "TestFiles.h"
 #include "TextFormat.h"
 
@@ -220,10 +221,11 @@ TEST(MakeButton, FreeSpaceLinesAndTheTemporaryRoot) {
   frmMain->CheckDiskSpace();
   EXPECT_FALSE(frmMain->m_build->m_bExeUseVlp);
 
-  // An empty temporary root is derived again from the fixed drives.
+  // An empty temporary root is derived again from the fixed drives: this
+  // run's own folder in the shared root.
   frmMain->m_strTmpRootDir.clear();
   frmMain->CheckDiskSpace();
-  EXPECT_EQ(frmMain->m_strTmpRootDir, GetMaxFreeSizeDisk() + L":\\tmp_file_dir\\");
+  EXPECT_EQ(frmMain->m_strTmpRootDir, RunFolderIn(GetMaxFreeSizeDisk() + L":\\tmp_file_dir\\"));
   EXPECT_NE(GetMaxFreeSizeDisk(), L"0");
 }
 
