@@ -1,5 +1,6 @@
 // Discmint.dll: a disc image file (UDF only) made from disk files through the
 // file-system image component, with progress and stop from another thread.
+// Disk files are read only while the make runs, one at a time.
 #include "Discmint.h"
 
 #include <windows.h>
@@ -12,6 +13,7 @@
 #include <new>
 
 #include "FileSystemImage.h"
+#include "SourceFileStream.h"
 
 namespace {
 
@@ -83,6 +85,14 @@ int32_t __stdcall apiISOMakerAddFile(ISOMaker* maker, const wchar_t* diskFile, c
   IStream* stream = nullptr;
   if (!diskFile ||
       FAILED(SHCreateStreamOnFileEx(diskFile, STGM_READ, FILE_ATTRIBUTE_NORMAL, FALSE, nullptr, &stream))) {
+    Trace(L"apiISOMakerAddFile SHCreateStreamOnFileEx failed");
+    return 1;
+  }
+  // The file opens; the image gets a stream that opens it again only while
+  // the make reads it, so that an image of many files does not hold them all.
+  stream->Release();
+  stream = CreateSourceFileStream(diskFile);
+  if (!stream) {
     Trace(L"apiISOMakerAddFile SHCreateStreamOnFileEx failed");
     return 1;
   }

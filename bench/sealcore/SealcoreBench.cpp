@@ -2,7 +2,6 @@
 // the time with a plain copy of the same files, in the same run.
 //   sealcore_bench [folder] [megabytes]
 #include <windows.h>
-#include <psapi.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -11,8 +10,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
-#include "Helpers.h"
-#include "Sealcore.h"
+#include "KernelCalls.h"
 
 namespace {
 
@@ -45,72 +43,14 @@ bool CopyPlain(const std::wstring& from, const std::wstring& to) {
   return ok;
 }
 
-template <typename T>
-T Bind(HMODULE m, uint16_t ord) {
-  return reinterpret_cast<T>(reinterpret_cast<void*>(GetProcAddress(m, MAKEINTRESOURCEA(ord))));
-}
-
-struct Kernel {
-  PFN_NDF_CreateWriteObject create;
-  PFN_NDF_CloseWriteObject close;
-  PFN_NDF_SetPassword setPassword;
-  PFN_NDF_CreateRootDirectory root;
-  PFN_NDF_AddFile add;
-  PFN_NDF_BuildFile build;
-  PFN_NDF_GetLastError lastError;
-};
-
-int32_t WINAPI OnProgress(double, void*) { return 1; }
-
-bool BuildPackage(const Kernel& k, const std::vector<std::wstring>& files, const std::wstring& target) {
-  void* obj = k.create();
-  if (!obj) return false;
-  k.setPassword(obj, "benchmark password", 18);
-  void* root = k.root(obj, 0, 1);
-  bool ok = root != nullptr;
-  for (size_t i = 0; ok && i < files.size(); ++i) {
-    const std::string name = "file" + std::to_string(i) + ".mp4";
-    ok = k.add(obj, root, name.c_str(), WideToUtf8(files[i]).c_str(), 1, 0, 1) == 0;
-  }
-  ok = ok && k.build(obj, WideToUtf8(target).c_str(), OnProgress, nullptr) == 0;
-  if (!ok) std::printf("kernel error %u\n", k.lastError());
-  k.close(obj);
-  return ok;
-}
-
-size_t PeakWorkingSet() {
-  PROCESS_MEMORY_COUNTERS pmc{};
-  pmc.cb = sizeof(pmc);
-  GetProcessMemoryInfo(GetCurrentProcess(), &pmc, sizeof(pmc));
-  return pmc.PeakWorkingSetSize;
-}
-
-size_t WorkingSet() {
-  PROCESS_MEMORY_COUNTERS pmc{};
-  pmc.cb = sizeof(pmc);
-  GetProcessMemoryInfo(GetCurrentProcess(), &pmc, sizeof(pmc));
-  return pmc.WorkingSetSize;
-}
-
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
   std::wstring dir = argc > 1 ? argv[1] : std::wstring(L"" SF_BENCH_TMP);
   const uint64_t megabytes = argc > 2 ? _wtoi64(argv[2]) : 1024;
   CreateDirectoryW(dir.c_str(), nullptr);
-  const std::wstring dll = std::wstring(L"" SF_DIST_DIR) + L"/Sealcore.dll";
-  HMODULE m = LoadLibraryW(dll.c_str());
-  if (!m) {
-    std::printf("cannot load Sealcore.dll\n");
-    return 1;
-  }
-  Kernel k{Bind<PFN_NDF_CreateWriteObject>(m, SEALCORE_ORD_NDF_CreateWriteObject),
-           Bind<PFN_NDF_CloseWriteObject>(m, SEALCORE_ORD_NDF_CloseWriteObject),
-           Bind<PFN_NDF_SetPassword>(m, SEALCORE_ORD_NDF_SetPassword),
-           Bind<PFN_NDF_CreateRootDirectory>(m, SEALCORE_ORD_NDF_CreateRootDirectory),
-           Bind<PFN_NDF_AddFile>(m, SEALCORE_ORD_NDF_AddFile),
-           Bind<PFN_NDF_BuildFile>(m, SEALCORE_ORD_NDF_BuildFile),
-           Bind<PFN_NDF_GetLastError>(m, SEALCORE_ORD_NDF_GetLastError)};
+  TKernelBinding k;
+  if (!bench::LoadKernel(L"" SF_DIST_DIR, k)) return 1;
 
   // Four files of a quarter each: about 1 GB by default.
   std::vector<std::wstring> files;
@@ -129,12 +69,12 @@ int wmain(int argc, wchar_t** argv) {
   const std::wstring tiny = dir + L"\\tiny.bin";
   MakeSource(tiny, 1);
   double t = bench::Seconds();
-  if (!BuildPackage(k, {tiny}, dir + L"\\tiny.vlp")) return 1;
+  if (!bench::BuildPackage(k, {tiny}, dir + L"\\tiny.vlp")) return 1;
   const double fixed = bench::Seconds() - t;
 
   // Copy and build in turn, so that both see the same machine load; the
   // ratio of each pair, and their median, is what to quote.
-  const size_t before = WorkingSet();
+  const double before = bench::WorkingSetMiB();
   std::vector<double> ratios, ratiosWithoutKdf;
   auto runCopy = [&]() {
     const double start = bench::Seconds();
@@ -145,7 +85,7 @@ int wmain(int argc, wchar_t** argv) {
   };
   auto runBuild = [&]() {
     const double start = bench::Seconds();
-    return BuildPackage(k, files, target) ? bench::Seconds() - start : -1.0;
+    return bench::BuildPackage(k, files, target) ? bench::Seconds() - start : -1.0;
   };
   for (int round = 0; round < 6; ++round) {
     // Alternating which goes first: the second writer of a round meets the
@@ -175,7 +115,6 @@ int wmain(int argc, wchar_t** argv) {
   std::printf("key derivation and set-up per build (tiny package): %.2f s\n", fixed);
   std::printf("median ratio build/copy throughput: %.2f (%.2f without the fixed key derivation)\n", median(ratios),
               median(ratiosWithoutKdf));
-  std::printf("working set before the builds: %.1f MiB, peak: %.1f MiB\n", before / 1048576.0,
-              PeakWorkingSet() / 1048576.0);
+  std::printf("working set before the builds: %.1f MiB, peak: %.1f MiB\n", before, bench::PeakWorkingSetMiB());
   return 0;
 }

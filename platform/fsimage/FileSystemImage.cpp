@@ -6,6 +6,7 @@
 #include <new>
 #include <string>
 
+#include "ReadOnlyStream.h"
 #include "UdfImage.h"
 
 namespace fsimage_detail {
@@ -142,31 +143,11 @@ class StreamSource : public udf::FileSource {
   size_t m_bufferBytes = 0;
 };
 
-// The image as a read-only stream. IStream's destructor is not virtual, but
-// the object deletes itself only through its own Release.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
-class ImageStream : public IStream {
+// The image as a read-only stream.
+class ImageStream : public TReadOnlyStream {
  public:
   explicit ImageStream(std::unique_ptr<udf::ImageReader> reader) : m_reader(std::move(reader)) {}
-  virtual ~ImageStream() = default;
 
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
-    if (!out) return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_ISequentialStream || riid == IID_IStream) {
-      *out = static_cast<IStream*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++m_refs; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const ULONG left = --m_refs;
-    if (left == 0) delete this;
-    return left;
-  }
   HRESULT STDMETHODCALLTYPE Read(void* buffer, ULONG size, ULONG* read) override {
     if (read) *read = 0;
     if (!buffer) return STG_E_INVALIDPOINTER;
@@ -177,55 +158,17 @@ class ImageStream : public IStream {
     if (read) *read = n;
     return n == size ? S_OK : S_FALSE;
   }
-  HRESULT STDMETHODCALLTYPE Write(const void*, ULONG, ULONG* written) override {
-    if (written) *written = 0;
-    return STG_E_ACCESSDENIED;
-  }
   HRESULT STDMETHODCALLTYPE Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* position) override {
-    int64_t base = 0;
-    switch (origin) {
-      case STREAM_SEEK_SET: base = 0; break;
-      case STREAM_SEEK_CUR: base = static_cast<int64_t>(m_position); break;
-      case STREAM_SEEK_END: base = static_cast<int64_t>(m_reader->Size()); break;
-      default: return STG_E_INVALIDFUNCTION;
-    }
-    const int64_t to = base + move.QuadPart;
-    if (to < 0) return STG_E_INVALIDFUNCTION;
-    m_position = static_cast<uint64_t>(to);
+    if (!SeekTarget(move, origin, m_position, m_reader->Size(), &m_position)) return STG_E_INVALIDFUNCTION;
     if (position) position->QuadPart = m_position;
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE SetSize(ULARGE_INTEGER) override { return STG_E_ACCESSDENIED; }
-  HRESULT STDMETHODCALLTYPE CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*, ULARGE_INTEGER*) override {
-    return E_NOTIMPL;
-  }
-  HRESULT STDMETHODCALLTYPE Commit(DWORD) override { return S_OK; }
-  HRESULT STDMETHODCALLTYPE Revert() override { return S_OK; }
-  HRESULT STDMETHODCALLTYPE LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override {
-    return STG_E_INVALIDFUNCTION;
-  }
-  HRESULT STDMETHODCALLTYPE UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override {
-    return STG_E_INVALIDFUNCTION;
-  }
-  HRESULT STDMETHODCALLTYPE Stat(STATSTG* stat, DWORD) override {
-    if (!stat) return STG_E_INVALIDPOINTER;
-    ZeroMemory(stat, sizeof *stat);
-    stat->type = STGTY_STREAM;
-    stat->cbSize.QuadPart = m_reader->Size();
-    stat->grfMode = STGM_READ;
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE Clone(IStream** out) override {
-    if (out) *out = nullptr;
-    return E_NOTIMPL;
-  }
+  HRESULT STDMETHODCALLTYPE Stat(STATSTG* stat, DWORD) override { return StatFor(stat, m_reader->Size()); }
 
  private:
-  std::atomic<ULONG> m_refs{1};
   std::unique_ptr<udf::ImageReader> m_reader;
   uint64_t m_position = 0;
 };
-#pragma GCC diagnostic pop
 
 }  // namespace
 

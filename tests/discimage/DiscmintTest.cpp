@@ -271,26 +271,66 @@ TEST_F(DiscmintTest, MissingDiskFile) {
   EXPECT_TRUE(HasLine("apiISOMakerAddFile SHCreateStreamOnFileEx failed"));
 }
 
-TEST_F(DiscmintTest, SourceThatShrankFailsTheMakeAndLeavesNoImage) {
+// What another program does to a source between the add and the make.
+enum class SourceChange { Shrank, Grew, Deleted };
+
+struct ChangedSource {
+  const char* name;
+  SourceChange change;
+};
+
+void PrintTo(const ChangedSource& c, std::ostream* os) { *os << c.name; }
+
+class ChangedSourceTest : public DiscmintTest, public ::testing::WithParamInterface<ChangedSource> {};
+
+TEST_P(ChangedSourceTest, FailsTheMakeAndLeavesNoImage) {
   WriteSource(Path(L"in.bin"), 100000, 7);
   ISOMaker* m = apiISOMakerCreate();
   ASSERT_NE(m, nullptr);
   EXPECT_EQ(apiISOMakerAddFile(m, Path(L"in.bin").c_str(), L"a.bin"), 0);
-  // Another program cuts the file after it was added.
-  HANDLE h = CreateFileW(Path(L"in.bin").c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                         OPEN_EXISTING, 0, nullptr);
-  ASSERT_NE(h, INVALID_HANDLE_VALUE);
-  LARGE_INTEGER cut;
-  cut.QuadPart = 5000;
-  SetFilePointerEx(h, cut, nullptr, FILE_BEGIN);
-  SetEndOfFile(h);
-  CloseHandle(h);
+  if (GetParam().change == SourceChange::Deleted) {
+    ASSERT_TRUE(DeleteFileW(Path(L"in.bin").c_str()));
+  } else {
+    HANDLE h = CreateFileW(Path(L"in.bin").c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    LARGE_INTEGER end;
+    end.QuadPart = GetParam().change == SourceChange::Shrank ? 5000 : 100001;
+    SetFilePointerEx(h, end, nullptr, FILE_BEGIN);
+    SetEndOfFile(h);
+    CloseHandle(h);
+  }
   apiISOMakerSetOutput(m, Path(L"out.iso").c_str());
   EXPECT_EQ(apiISOMakerMake(m), 1);
   EXPECT_NE(apiISOMakerGetProgress(m), 100u);
   apiISOMakerClose(m);
   EXPECT_FALSE(FileExists(Path(L"out.iso")));
   EXPECT_TRUE(HasLine("apiISOMakerMake Read failed"));
+}
+
+const ChangedSource kChangedSources[] = {
+    {"Shrank", SourceChange::Shrank},
+    {"Grew", SourceChange::Grew},
+    {"Deleted", SourceChange::Deleted},
+};
+INSTANTIATE_TEST_SUITE_P(Discmint, ChangedSourceTest, ::testing::ValuesIn(kChangedSources),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// An image of many files must not hold them all open: between the add and
+// the make each source is free for another program to open exclusively.
+TEST_F(DiscmintTest, AddedSourcesAreNotHeldOpen) {
+  WriteSource(Path(L"in.bin"), 70000, 9);
+  ISOMaker* m = apiISOMakerCreate();
+  ASSERT_NE(m, nullptr);
+  ASSERT_EQ(apiISOMakerAddFile(m, Path(L"in.bin").c_str(), L"a.bin"), 0);
+  HANDLE h = CreateFileW(Path(L"in.bin").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0,
+                         nullptr);
+  EXPECT_NE(h, INVALID_HANDLE_VALUE) << "error " << GetLastError();
+  if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+  apiISOMakerSetOutput(m, Path(L"out.iso").c_str());
+  EXPECT_EQ(apiISOMakerMake(m), 0);
+  apiISOMakerClose(m);
+  EXPECT_GT(FileSize(Path(L"out.iso")), 70000u);
 }
 
 TEST_F(DiscmintTest, StopFromAnotherThread) {
@@ -347,6 +387,29 @@ struct ImageCase {
 const std::wstring kLongAscii(254, L'n');
 const std::wstring kLongCyrillic(127, L'\x0436');
 
+// Many files in nested folders, read one after another by the make.
+std::vector<TreeEntry> ManyFilesInNestedFolders() {
+  static std::vector<std::wstring> names;
+  if (names.empty()) {
+    for (int top = 0; top < 3; ++top) {
+      const std::wstring a = L"set" + std::to_wstring(top);
+      names.push_back(a + L"\\");
+      for (int sub = 0; sub < 4; ++sub) {
+        const std::wstring b = a + L"\\part" + std::to_wstring(sub);
+        names.push_back(b + L"\\");
+        for (int f = 0; f < 10; ++f) names.push_back(b + L"\\clip" + std::to_wstring(f) + L".mp4");
+      }
+    }
+  }
+  std::vector<TreeEntry> entries;
+  uint64_t size = 1;
+  for (const std::wstring& n : names) {
+    entries.push_back({n.c_str(), n.back() == L'\\' ? 0 : size});
+    size = size * 7 % 9001 + 1;  // 1 byte to a few blocks, not block-aligned
+  }
+  return entries;
+}
+
 const ImageCase kImages[] = {
     {"Empty", {}},
     {"OneFile", {{L"player.exe", 5000}}},
@@ -363,6 +426,7 @@ const ImageCase kImages[] = {
     {"ZeroByteFile", {{L"empty.dat", 0}, {L"next.dat", 10}, {L"dir\\", 0}, {L"dir\\also-empty", 0}}},
     {"OneGiBPlusOne", {{L"player.exe", (1ull << 30) + 1}}},
     {"AboveFourGiB", {{L"player.exe", 9000}, {L"player.vlp", (4ull << 30) + (64ull << 20) + 1}}},
+    {"ManyFilesInNestedFolders", ManyFilesInNestedFolders()},
 };
 
 class DiscmintImages : public DiscmintTest {
@@ -407,5 +471,6 @@ TEST_F(DiscmintImages, UnicodeAndLongNames) { Write("UnicodeAndLongNames"); }
 TEST_F(DiscmintImages, ZeroByteFile) { Write("ZeroByteFile"); }
 TEST_F(DiscmintImages, OneGiBPlusOne) { Write("OneGiBPlusOne"); }
 TEST_F(DiscmintImages, AboveFourGiB) { Write("AboveFourGiB"); }
+TEST_F(DiscmintImages, ManyFilesInNestedFolders) { Write("ManyFilesInNestedFolders"); }
 
 }  // namespace
