@@ -179,7 +179,7 @@ int TThreadAddFile::IconIndexOf(const std::wstring& path) {
 }
 
 void TThreadAddFile::ShowAddProgressText() {
-  frmAddFile->lblInfo->Caption = frmMain->MainText(L"strImport") + L"\t\n" + g_addSourcePath;
+  frmAddFile->lblInfo->Caption = frmAddFile->MainText(L"strImport") + L"\t\n" + g_addSourcePath;
   ShowAddProgressPercent();
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 
 #include "ControlsInternal.h"
 
@@ -58,6 +59,7 @@ TListItem* TListItems::Insert(int index) {
   auto item = std::make_unique<TListItem>(this);
   TListItem* raw = item.get();
   items_.insert(items_.begin() + index, std::move(item));
+  Renumber(static_cast<size_t>(index));
   view_->InsertRow(index, raw);
   return raw;
 }
@@ -66,17 +68,22 @@ void TListItems::Delete(int index) {
   if (index < 0 || index >= GetCount()) throw std::out_of_range("list index out of bounds");
   if (view_->HandleAllocated()) ListView_DeleteItem(view_->Handle, index);
   items_.erase(items_.begin() + index);
+  Renumber(static_cast<size_t>(index));
 }
 
 void TListItems::Clear() {
   if (view_->HandleAllocated()) ListView_DeleteAllItems(view_->Handle);
   items_.clear();
+  Renumber(0);
 }
 
 int TListItems::IndexOf(const TListItem* item) const {
-  for (size_t i = 0; i < items_.size(); ++i)
-    if (items_[i].get() == item) return static_cast<int>(i);
-  return -1;
+  if (!item || item->owner_ != this) return -1;
+  if (static_cast<size_t>(item->index_) >= numbered_) {
+    for (; numbered_ < items_.size(); ++numbered_) items_[numbered_]->index_ = static_cast<int>(numbered_);
+  }
+  const size_t i = static_cast<size_t>(item->index_);
+  return i < items_.size() && items_[i].get() == item ? item->index_ : -1;
 }
 
 void TListItems::BeginUpdate() {
@@ -221,7 +228,8 @@ void TListView::InsertRow(int index, TListItem* item) {
 }
 
 void TListView::RefreshRow(const TListItem* item) {
-  if (!HandleAllocated()) return;
+  // While drawing is held, EndUpdate redraws the whole list once.
+  if (!HandleAllocated() || updateCount_ > 0) return;
   int i = items_->IndexOf(item);
   if (i >= 0) ListView_RedrawItems(Handle, i, i);
 }
@@ -248,8 +256,19 @@ TListItem* TListView::GetSelected() const {
 }
 
 void TListView::SetSelected(TListItem* item) {
-  for (auto& other : items_->items_)
-    if (other.get() != item && other->GetSelected()) other->SetSelected(false);
+  if (HandleAllocated()) {
+    // The window names its selected rows: asking every row would cost a
+    // message per row.
+    std::vector<TListItem*> selected;
+    for (int i = ListView_GetNextItem(Handle, -1, LVNI_SELECTED); i >= 0 && i < items_->GetCount();
+         i = ListView_GetNextItem(Handle, i, LVNI_SELECTED))
+      selected.push_back(items_->Item(i));
+    for (TListItem* other : selected)
+      if (other != item) other->SetSelected(false);
+  } else {
+    for (auto& other : items_->items_)
+      if (other.get() != item && other->selected_) other->SetSelected(false);
+  }
   if (item) item->SetSelected(true);
 }
 
@@ -278,9 +297,14 @@ void TListView::CustomSort(const TListCompare& compare) {
     // Insertion sort: stable and safe with comparisons that never say "equal".
     for (size_t i = 1; i < list.size(); ++i)
       for (size_t j = i; j > 0 && compare(list[j].get(), list[j - 1].get()) < 0; --j) std::swap(list[j], list[j - 1]);
+    items_->Renumber(0);
     return;
   }
   ListView_SortItems(Handle, &CompareRows, reinterpret_cast<LPARAM>(&compare));
+  // Items follow the window's new order.
+  std::unordered_map<TListItem*, size_t> place;
+  place.reserve(list.size());
+  for (size_t i = 0; i < list.size(); ++i) place.emplace(list[i].get(), i);
   std::vector<std::unique_ptr<TListItem>> ordered;
   ordered.reserve(list.size());
   for (int i = 0; i < static_cast<int>(list.size()); ++i) {
@@ -288,11 +312,15 @@ void TListView::CustomSort(const TListCompare& compare) {
     lvi.mask = LVIF_PARAM;
     lvi.iItem = i;
     ListView_GetItem(Handle, &lvi);
-    auto* item = reinterpret_cast<TListItem*>(lvi.lParam);
-    auto it = std::find_if(list.begin(), list.end(), [item](const auto& p) { return p.get() == item; });
-    ordered.push_back(std::move(*it));
+    const auto found = place.find(reinterpret_cast<TListItem*>(lvi.lParam));
+    if (found == place.end() || !list[found->second]) continue;
+    ordered.push_back(std::move(list[found->second]));
   }
+  // Anything the window did not name keeps its place after the rest.
+  for (auto& item : list)
+    if (item) ordered.push_back(std::move(item));
   list = std::move(ordered);
+  items_->Renumber(0);
 }
 
 TListItem* TListView::GetItemAt(int x, int y) const {

@@ -123,6 +123,50 @@ TEST_F(ListViewTest, CustomSortReordersWindowAndItems) {
   }
 }
 
+// Every item knows its row through inserts, deletes, sorts and a clear, in
+// the window and without one; an item of another list has none.
+TEST_F(ListViewTest, ItemIndexFollowsEveryChange) {
+  for (bool withWindow : {true, false}) {
+    list->Items->Clear();
+    list->Parent = withWindow ? form : nullptr;
+    auto check = [&](const std::wstring& expected, const char* step) {
+      std::wstring order;
+      for (int i = 0; i < list->Items->Count; ++i) {
+        TListItem* item = list->Items->Item(i);
+        order += item->Caption();
+        EXPECT_EQ(item->Index, i) << step;
+        if (withWindow) {
+          EXPECT_EQ(CellText(i, 0), item->Caption()) << step;
+        }
+      }
+      EXPECT_EQ(order, expected) << step;
+    };
+    for (auto name : {L"d", L"b", L"e"}) AddRow(name, L"1", L"");
+    EXPECT_EQ(list->Items->Item(2)->Index, 2);  // counted once, then moved by the changes below
+    list->Items->Insert(0)->Caption = L"a";
+    check(L"adbe", "insert at the front");
+    list->Items->Insert(2)->Caption = L"c";
+    check(L"adcbe", "insert in the middle");
+    list->Items->Delete(1);
+    check(L"acbe", "delete");
+    list->CustomSort([](TListItem* x, TListItem* y) { return x->Caption().compare(y->Caption()); });
+    check(L"abce", "sort");
+    list->Items->BeginUpdate();
+    for (auto name : {L"f", L"g"}) AddRow(name, L"1", L"");
+    list->Items->Item(3)->Caption = L"E";
+    list->Items->EndUpdate();
+    check(L"abcEfg", "rows changed while drawing was held");
+
+    TListView other(form);
+    TListItem* foreign = other.Items->Add();
+    EXPECT_EQ(list->Items->IndexOf(foreign), -1);
+    EXPECT_EQ(list->Items->IndexOf(nullptr), -1);
+    list->Items->Clear();
+    check(L"", "clear");
+  }
+  list->Parent = nullptr;
+}
+
 TEST_F(ListViewTest, NotificationsReachTheirEvents) {
   list->Parent = form;
   AddRow(L"movie.mp4", L"1 GB", L"C:\\movie.mp4");
