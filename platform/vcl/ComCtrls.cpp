@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <unordered_map>
 
 #include "ControlsInternal.h"
 
@@ -280,47 +279,43 @@ int TListView::GetItemIndex() const {
 void TListView::SetItemIndex(int v) { SetSelected(v >= 0 && v < items_->GetCount() ? items_->Item(v) : nullptr); }
 
 namespace {
-int CALLBACK CompareRows(LPARAM a, LPARAM b, LPARAM compare) {
-  try {
-    return (*reinterpret_cast<const TListCompare*>(compare))(reinterpret_cast<TListItem*>(a),
-                                                              reinterpret_cast<TListItem*>(b));
-  } catch (...) {
-    ReportCallbackException(L"a list comparison");
-    return 0;
+// Bottom-up merge sort: stable, and safe with comparisons that never say
+// "equal" or contradict themselves (each step only picks one of two heads).
+void MergeSort(std::vector<std::unique_ptr<TListItem>>& list, const TListCompare& compare) {
+  std::vector<std::unique_ptr<TListItem>> other(list.size());
+  for (size_t width = 1; width < list.size(); width *= 2) {
+    for (size_t left = 0; left < list.size(); left += 2 * width) {
+      const size_t middle = std::min(left + width, list.size()), right = std::min(left + 2 * width, list.size());
+      size_t a = left, b = middle, out = left;
+      while (a < middle && b < right) other[out++] = std::move(compare(list[b].get(), list[a].get()) < 0 ? list[b++] : list[a++]);
+      while (a < middle) other[out++] = std::move(list[a++]);
+      while (b < right) other[out++] = std::move(list[b++]);
+    }
+    list.swap(other);
   }
+}
+
+int CALLBACK CompareByPlace(LPARAM a, LPARAM b, LPARAM) {
+  const int x = reinterpret_cast<const TListItem*>(a)->GetIndex(), y = reinterpret_cast<const TListItem*>(b)->GetIndex();
+  return x < y ? -1 : (x > y ? 1 : 0);
 }
 }  // namespace
 
 void TListView::CustomSort(const TListCompare& compare) {
-  auto& list = items_->items_;
-  if (!HandleAllocated()) {
-    // Insertion sort: stable and safe with comparisons that never say "equal".
-    for (size_t i = 1; i < list.size(); ++i)
-      for (size_t j = i; j > 0 && compare(list[j].get(), list[j - 1].get()) < 0; --j) std::swap(list[j], list[j - 1]);
-    items_->Renumber(0);
-    return;
-  }
-  ListView_SortItems(Handle, &CompareRows, reinterpret_cast<LPARAM>(&compare));
-  // Items follow the window's new order.
-  std::unordered_map<TListItem*, size_t> place;
-  place.reserve(list.size());
-  for (size_t i = 0; i < list.size(); ++i) place.emplace(list[i].get(), i);
-  std::vector<std::unique_ptr<TListItem>> ordered;
-  ordered.reserve(list.size());
-  for (int i = 0; i < static_cast<int>(list.size()); ++i) {
-    LVITEMW lvi{};
-    lvi.mask = LVIF_PARAM;
-    lvi.iItem = i;
-    ListView_GetItem(Handle, &lvi);
-    const auto found = place.find(reinterpret_cast<TListItem*>(lvi.lParam));
-    if (found == place.end() || !list[found->second]) continue;
-    ordered.push_back(std::move(list[found->second]));
-  }
-  // Anything the window did not name keeps its place after the rest.
-  for (auto& item : list)
-    if (item) ordered.push_back(std::move(item));
-  list = std::move(ordered);
+  // The items are sorted here; the window then follows their new places, one
+  // message for all rows (asking it afterwards for each row's item would cost
+  // a message per row).
+  // A failing comparison counts as "equal": no item may be lost half way.
+  MergeSort(items_->items_, [&compare](TListItem* a, TListItem* b) {
+    try {
+      return compare(a, b);
+    } catch (...) {
+      ReportCallbackException(L"a list comparison");
+      return 0;
+    }
+  });
   items_->Renumber(0);
+  if (HandleAllocated()) ListView_SortItems(Handle, &CompareByPlace, 0);
 }
 
 TListItem* TListView::GetItemAt(int x, int y) const {

@@ -3,6 +3,7 @@
 // tab row and pictures.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -121,6 +122,27 @@ TEST_F(ListViewTest, CustomSortReordersWindowAndItems) {
     EXPECT_EQ(list->Items->Count, 3);
     if (withWindow) list->Parent = nullptr;
   }
+}
+
+// A long list sorts stably, the window shows the items' order row for row,
+// and a comparison that fails loses no row.
+TEST_F(ListViewTest, SortIsStableAndTheWindowFollows) {
+  list->Parent = form;
+  for (int i = 0; i < 300; ++i) AddRow(std::to_wstring(i % 7) + L"-" + std::to_wstring(1000 + i), L"1", L"");
+  auto group = [](TListItem* item) { return item->Caption()[0]; };
+  list->CustomSort([&](TListItem* x, TListItem* y) { return int(group(x)) - int(group(y)); });
+  for (int i = 0; i < list->Items->Count; ++i) {
+    TListItem* item = list->Items->Item(i);
+    EXPECT_EQ(CellText(i, 0), item->Caption());
+    EXPECT_EQ(item->Index, i);
+    if (i > 0) {
+      const std::wstring before = list->Items->Item(i - 1)->Caption();
+      EXPECT_LT(before, item->Caption());  // group first, then the order they had
+    }
+  }
+  list->CustomSort([](TListItem*, TListItem*) -> int { throw std::runtime_error("comparison failed"); });
+  ASSERT_EQ(list->Items->Count, 300);
+  for (int i = 0; i < 300; i += 37) EXPECT_EQ(CellText(i, 0), list->Items->Item(i)->Caption());
 }
 
 // Every item knows its row through inserts, deletes, sorts and a clear, in
