@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cwchar>
+#include <utility>
 
 #include "Helpers.h"
 
@@ -118,22 +119,29 @@ int CompareTextAsciiNoCase(const std::wstring& a, const std::wstring& b) {
   return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
-int CompareFileRows(const FileRowTexts& a, const FileRowTexts& b, int column, bool ascending,
-                    const NumberSeparators& separators) {
+FileRowKey MakeFileRowKey(FileRowTexts texts, const NumberSeparators& separators) {
+  FileRowKey key;
+  key.bytes = SizeTextToBytes(texts.size, separators);
+  key.texts = std::move(texts);
+  return key;
+}
+
+int CompareFileRowKeys(const FileRowKey& a, const FileRowKey& b, int column, bool ascending) {
   int r = 0;
   switch (column) {
-    case 0: r = CompareTextAsciiNoCase(a.caption, b.caption); break;
-    case 1: {
-      const double x = SizeTextToBytes(a.size, separators), y = SizeTextToBytes(b.size, separators);
-      r = x < y ? -1 : (x > y ? 1 : 0);
-      break;
-    }
-    case 2: r = CompareTextAsciiNoCase(a.duration, b.duration); break;
-    case 3: r = CompareTextAsciiNoCase(a.frame, b.frame); break;
+    case 0: r = CompareTextAsciiNoCase(a.texts.caption, b.texts.caption); break;
+    case 1: r = a.bytes < b.bytes ? -1 : (a.bytes > b.bytes ? 1 : 0); break;
+    case 2: r = CompareTextAsciiNoCase(a.texts.duration, b.texts.duration); break;
+    case 3: r = CompareTextAsciiNoCase(a.texts.frame, b.texts.frame); break;
     default: r = 0;
   }
   r = Sign(r);
   return ascending ? r : -r;
+}
+
+int CompareFileRows(const FileRowTexts& a, const FileRowTexts& b, int column, bool ascending,
+                    const NumberSeparators& separators) {
+  return CompareFileRowKeys(MakeFileRowKey(a, separators), MakeFileRowKey(b, separators), column, ascending);
 }
 
 std::wstring FileRowInfoTip(const FileRowTexts& row, const std::wstring& timeLabel, const std::wstring& frameLabel,

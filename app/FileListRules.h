@@ -43,6 +43,16 @@ int CompareTextAsciiNoCase(const std::wstring& a, const std::wstring& b);
 int CompareFileRows(const FileRowTexts& a, const FileRowTexts& b, int column, bool ascending,
                     const NumberSeparators& separators);
 
+// A row's sort keys read once per sort, so that a long list's comparisons
+// neither copy its texts nor read its size text again and again.
+struct FileRowKey {
+  FileRowTexts texts;
+  double bytes = 0;  // the size text's value
+};
+FileRowKey MakeFileRowKey(FileRowTexts texts, const NumberSeparators& separators);
+// The same comparison as CompareFileRows.
+int CompareFileRowKeys(const FileRowKey& a, const FileRowKey& b, int column, bool ascending);
+
 // The info tip of a row: the caption, then duration, frame size (each when
 // not "--") and size, each on a line of its own started by TAB LF.
 std::wstring FileRowInfoTip(const FileRowTexts& row, const std::wstring& timeLabel, const std::wstring& frameLabel,

@@ -10,10 +10,14 @@
 TfrmAddFile* frmAddFile = nullptr;
 
 std::wstring TfrmAddFile::MainText(const std::wstring& key) const {
-  return frmMain ? frmMain->MainText(key) : std::wstring(L"error");
+  if (!frmMain) return L"error";
+  const auto known = m_texts.find(key);
+  if (known != m_texts.end()) return known->second;
+  return m_texts[key] = frmMain->MainText(key);
 }
 
 void TfrmAddFile::FormShow(vcl::TObject*) {
+  m_texts.clear();  // the language may have changed since the last add
   SetFormRoundRegion(this, 5);
   spPBTop->Left = spPBBK->GetLeft();
   spPBTop->Top = spPBBK->GetTop();

@@ -4,6 +4,9 @@
 // work itself runs on TThreadAddFile (AddFileThread.h).
 #pragma once
 
+#include <map>
+#include <string>
+
 #include "ExtCtrls.h"
 #include "Forms.h"
 #include "StdCtrls.h"
@@ -33,10 +36,14 @@ class TfrmAddFile : public vcl::TForm {
 
   LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override;
 
+  // [Main] texts of the main window's language file, each read once while
+  // the dialog is shown: the progress shows them for every file, and the
+  // language cannot change meanwhile.
+  std::wstring MainText(const std::wstring& key) const;
+
  private:
   void InitializeLayout();
-  // [Main] texts of the main window's language file.
-  std::wstring MainText(const std::wstring& key) const;
+  mutable std::map<std::wstring, std::wstring> m_texts;
 };
 
 extern TfrmAddFile* frmAddFile;

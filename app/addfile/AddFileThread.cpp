@@ -63,9 +63,13 @@ void TThreadAddFile::Execute() {
     FnImageIndex = 0;
     FnPreviewType = -1;
     FfPercent = AddProgressPercent(i, n);
+    m_hasFollowing = i + 1 < n;
+    m_following = m_hasFollowing ? FstrFileList.Get(i + 1) : std::wstring();
+    m_followingPercent = AddProgressPercent(i + 1, n);
     Step step = Step::Skip;
     try {
-      Synchronize([this] { ShowAddProgressText(); });
+      if (!m_progressShown) Synchronize([this] { ShowAddProgressText(); });
+      m_progressShown = false;
       step = AddOneFile(context, f);
     } catch (const std::exception& e) {
       DebugTrace(L"Adding " + f + L" failed: " + Utf8ToWide(e.what()));
@@ -161,7 +165,17 @@ TThreadAddFile::Step TThreadAddFile::AddOneFile(const ConversionContext& context
   g_addFilePath = listed;
   if (Terminated()) return Step::Leave;
   FnImageIndex = IconIndexOf(f);
-  Synchronize([this] { AddFileRow(); });
+  Synchronize([this] {
+    AddFileRow();
+    // The worker goes on to the next file at once (unless cancelled
+    // meanwhile): the dialog names it now.
+    if (m_hasFollowing && !Terminated()) {
+      g_addSourcePath = m_following;
+      FfPercent = m_followingPercent;
+      ShowAddProgressText();
+      m_progressShown = true;
+    }
+  });
   return Step::Next;
 }
 
@@ -179,7 +193,7 @@ int TThreadAddFile::IconIndexOf(const std::wstring& path) {
 }
 
 void TThreadAddFile::ShowAddProgressText() {
-  frmAddFile->lblInfo->Caption = frmMain->MainText(L"strImport") + L"\t\n" + g_addSourcePath;
+  frmAddFile->lblInfo->Caption = frmAddFile->MainText(L"strImport") + L"\t\n" + g_addSourcePath;
   ShowAddProgressPercent();
 }
 

@@ -43,6 +43,13 @@ class TThreadAddFile : public vcl::TThread {
   int IconIndexOf(const std::wstring& path);
   std::map<std::wstring, int> m_iconByExtension;  // small icon index by extension
 
+  // The file after the one being read, whose progress the row's call shows
+  // too: one wait for the main thread per listed file instead of two.
+  bool m_hasFollowing = false;
+  std::wstring m_following;
+  float m_followingPercent = 0;
+  bool m_progressShown = false;  // the current file's progress came with the last row
+
   // Run on the main thread while the worker waits.
   void ShowAddProgressText();
   void ShowAddProgressPercent();

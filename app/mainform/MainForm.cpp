@@ -93,7 +93,7 @@ void TfrmMain::FormCreate(vcl::TObject*) {
   m_bLoadDll = false;
   m_nTotalSize = 0;
   m_nTotalTime = 0;
-  m_straryPath = std::make_unique<vcl::TStringList>();
+  m_straryPath = std::make_unique<vcl::THashedStringList>();
   m_straryFileDlg = std::make_unique<vcl::TStringList>();
 
   SHFILEINFOW info = {};

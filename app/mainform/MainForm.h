@@ -125,7 +125,8 @@ class TfrmMain : public vcl::TForm, public TKernelBinding {
   int64_t m_nFreeSize = 0;
   int64_t m_nTotalSize = 0;
   int64_t m_nTotalTime = 0;
-  std::unique_ptr<vcl::TStringList> m_straryPath;
+  // The listed paths in row order; hashed, since every added file is looked up in it.
+  std::unique_ptr<vcl::THashedStringList> m_straryPath;
   std::unique_ptr<vcl::TStringList> m_straryFileDlg;
   int m_nStep = 1;
   int m_nLastStep = 1;

@@ -5,7 +5,7 @@
 #include <shellapi.h>
 
 #include <algorithm>
-#include <map>
+#include <unordered_map>
 
 #include "FileListRules.h"
 #include "Helpers.h"
@@ -256,12 +256,23 @@ void TfrmMain::lvFilesColumnClick(vcl::TObject*, vcl::TListColumn* Column) {
   const int column = Column ? Column->Index : 0;
   const bool ascending = g_sortDirection == -1;
   const NumberSeparators separators = UserNumberSeparators();
-  // Rows with equal keys keep their order, whatever sort the control runs.
-  std::map<vcl::TListItem*, int> order;
-  for (int i = 0; i < lvFiles->Items->Count(); ++i) order[lvFiles->Items->Item(i)] = i;
+  // Each row's keys are read once; rows with equal keys keep their order,
+  // whatever sort the control runs.
+  struct Keyed {
+    FileRowKey key;
+    int order;
+  };
+  std::unordered_map<vcl::TListItem*, Keyed> keys;
+  keys.reserve(static_cast<size_t>(lvFiles->Items->Count()));
+  for (int i = 0; i < lvFiles->Items->Count(); ++i) {
+    vcl::TListItem* item = lvFiles->Items->Item(i);
+    keys.emplace(item, Keyed{MakeFileRowKey(RowTexts(item), separators), i});
+  }
   lvFiles->CustomSort([&](vcl::TListItem* a, vcl::TListItem* b) {
-    const int r = CompareFileRows(RowTexts(a), RowTexts(b), column, ascending, separators);
-    return r != 0 ? r : order[a] - order[b];
+    const Keyed& x = keys.at(a);
+    const Keyed& y = keys.at(b);
+    const int r = CompareFileRowKeys(x.key, y.key, column, ascending);
+    return r != 0 ? r : x.order - y.order;
   });
   g_sortDirection = g_sortDirection == -1 ? 0 : -1;
   m_straryPath->Clear();

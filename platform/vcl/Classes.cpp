@@ -279,6 +279,99 @@ bool TStringList::CompareEqual(const std::wstring& a, const std::wstring& b) con
 }
 
 // ---------------------------------------------------------------------------
+// THashedStringList
+
+namespace {
+
+// Texts equal ignoring case must share a key. The ordinal comparison
+// upper-cases each UTF-16 unit on its own, so every unit is replaced by a
+// stand-in that all units of one upper case share: ASCII by its upper case,
+// another unit by the ASCII character it equals ignoring case (a few letters
+// such as the dotless i do), else by one common mark. The comparison itself
+// tells which units those are, learnt once per unit.
+constexpr wchar_t kNonAsciiMark = 0xFFFF;
+
+wchar_t FoldedUnit(wchar_t c) {
+  if (c < 0x80) return c >= L'a' && c <= L'z' ? static_cast<wchar_t>(c - 32) : c;
+  // 0: not yet known; 1: no ASCII partner; else the partner plus 2.
+  static std::atomic<uint8_t> partners[0x10000];
+  uint8_t known = partners[c].load(std::memory_order_relaxed);
+  if (known == 0) {
+    known = 1;
+    for (wchar_t a = 0; a < 0x80 && known == 1; ++a)
+      if (!(a >= L'a' && a <= L'z') && CompareStringOrdinal(&c, 1, &a, 1, TRUE) == CSTR_EQUAL)
+        known = static_cast<uint8_t>(a + 2);
+    partners[c].store(known, std::memory_order_relaxed);
+  }
+  return known == 1 ? kNonAsciiMark : static_cast<wchar_t>(known - 2);
+}
+
+}  // namespace
+
+size_t THashedStringList::KeyOf(const std::wstring& text) const {
+  if (CaseSensitive()) return std::hash<std::wstring>()(text);
+  std::wstring folded(text.size(), L'\0');
+  for (size_t i = 0; i < text.size(); ++i) folded[i] = FoldedUnit(text[i]);
+  return std::hash<std::wstring>()(folded);
+}
+
+void THashedStringList::Rebuild() const {
+  m_buckets.clear();
+  const int n = Count();
+  for (int i = 0; i < n; ++i) m_buckets[KeyOf(Get(i))].push_back(i);
+  m_builtCaseSensitive = CaseSensitive();
+  m_valid = true;
+}
+
+int THashedStringList::IndexOf(const std::wstring& text) const {
+  if (!m_valid || m_builtCaseSensitive != CaseSensitive()) Rebuild();
+  const auto bucket = m_buckets.find(KeyOf(text));
+  if (bucket == m_buckets.end()) return -1;
+  for (int i : bucket->second)
+    if (CompareEqual(Get(i), text)) return i;
+  return -1;
+}
+
+// A change handler may look entries up while the base list changes: the hash
+// counts as stale until the change is in, and a lookup meanwhile rebuilds it.
+void THashedStringList::Put(int index, const std::wstring& text) {
+  m_valid = false;
+  TStringList::Put(index, text);
+}
+
+void THashedStringList::Insert(int index, const std::wstring& text) {
+  const bool append = m_valid && index == Count() && m_builtCaseSensitive == CaseSensitive();
+  m_valid = false;
+  TStringList::Insert(index, text);
+  if (append && !m_valid) {
+    m_buckets[KeyOf(text)].push_back(index);
+    m_valid = true;
+  }
+}
+
+void THashedStringList::Delete(int index) {
+  const bool last = m_valid && index == Count() - 1 && m_builtCaseSensitive == CaseSensitive();
+  const std::wstring text = last ? Get(index) : std::wstring();
+  m_valid = false;
+  TStringList::Delete(index);
+  if (!last || m_valid) return;
+  // The last entry is the last of its bucket.
+  auto bucket = m_buckets.find(KeyOf(text));
+  if (bucket == m_buckets.end() || bucket->second.empty() || bucket->second.back() != index) return;
+  bucket->second.pop_back();
+  if (bucket->second.empty()) m_buckets.erase(bucket);
+  m_valid = true;
+}
+
+void THashedStringList::Clear() {
+  m_valid = false;
+  TStringList::Clear();
+  m_buckets.clear();
+  m_builtCaseSensitive = CaseSensitive();
+  m_valid = true;
+}
+
+// ---------------------------------------------------------------------------
 // Synchronized calls
 
 namespace {

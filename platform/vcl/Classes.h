@@ -18,6 +18,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "SyncObjs.h"
@@ -126,6 +127,27 @@ class TStringList : public TStrings {
   std::vector<std::wstring> m_items;
   bool m_caseSensitive = false;
   bool m_changedWhileUpdating = false;
+};
+
+// A string list whose IndexOf looks its texts up in a hash instead of
+// walking the list, for long lists searched often. Appending and removing
+// the last entry keep the hash; any other change rebuilds it at the next
+// IndexOf. Same answers as TStringList.
+class THashedStringList : public TStringList {
+ public:
+  int IndexOf(const std::wstring& text) const override;
+  void Put(int index, const std::wstring& text) override;
+  void Insert(int index, const std::wstring& text) override;
+  void Delete(int index) override;
+  void Clear() override;
+
+ private:
+  size_t KeyOf(const std::wstring& text) const;
+  void Rebuild() const;
+  // Positions by key, each bucket in ascending order.
+  mutable std::unordered_map<size_t, std::vector<int>> m_buckets;
+  mutable bool m_valid = false;
+  mutable bool m_builtCaseSensitive = false;
 };
 
 enum TThreadPriority { tpIdle, tpLowest, tpLower, tpNormal, tpHigher, tpHighest, tpTimeCritical };

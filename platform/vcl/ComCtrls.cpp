@@ -58,6 +58,7 @@ TListItem* TListItems::Insert(int index) {
   auto item = std::make_unique<TListItem>(this);
   TListItem* raw = item.get();
   items_.insert(items_.begin() + index, std::move(item));
+  Renumber(static_cast<size_t>(index));
   view_->InsertRow(index, raw);
   return raw;
 }
@@ -66,17 +67,22 @@ void TListItems::Delete(int index) {
   if (index < 0 || index >= GetCount()) throw std::out_of_range("list index out of bounds");
   if (view_->HandleAllocated()) ListView_DeleteItem(view_->Handle, index);
   items_.erase(items_.begin() + index);
+  Renumber(static_cast<size_t>(index));
 }
 
 void TListItems::Clear() {
   if (view_->HandleAllocated()) ListView_DeleteAllItems(view_->Handle);
   items_.clear();
+  Renumber(0);
 }
 
 int TListItems::IndexOf(const TListItem* item) const {
-  for (size_t i = 0; i < items_.size(); ++i)
-    if (items_[i].get() == item) return static_cast<int>(i);
-  return -1;
+  if (!item || item->owner_ != this) return -1;
+  if (static_cast<size_t>(item->index_) >= numbered_) {
+    for (; numbered_ < items_.size(); ++numbered_) items_[numbered_]->index_ = static_cast<int>(numbered_);
+  }
+  const size_t i = static_cast<size_t>(item->index_);
+  return i < items_.size() && items_[i].get() == item ? item->index_ : -1;
 }
 
 void TListItems::BeginUpdate() {
@@ -221,7 +227,8 @@ void TListView::InsertRow(int index, TListItem* item) {
 }
 
 void TListView::RefreshRow(const TListItem* item) {
-  if (!HandleAllocated()) return;
+  // While drawing is held, EndUpdate redraws the whole list once.
+  if (!HandleAllocated() || updateCount_ > 0) return;
   int i = items_->IndexOf(item);
   if (i >= 0) ListView_RedrawItems(Handle, i, i);
 }
@@ -248,8 +255,19 @@ TListItem* TListView::GetSelected() const {
 }
 
 void TListView::SetSelected(TListItem* item) {
-  for (auto& other : items_->items_)
-    if (other.get() != item && other->GetSelected()) other->SetSelected(false);
+  if (HandleAllocated()) {
+    // The window names its selected rows: asking every row would cost a
+    // message per row.
+    std::vector<TListItem*> selected;
+    for (int i = ListView_GetNextItem(Handle, -1, LVNI_SELECTED); i >= 0 && i < items_->GetCount();
+         i = ListView_GetNextItem(Handle, i, LVNI_SELECTED))
+      selected.push_back(items_->Item(i));
+    for (TListItem* other : selected)
+      if (other != item) other->SetSelected(false);
+  } else {
+    for (auto& other : items_->items_)
+      if (other.get() != item && other->selected_) other->SetSelected(false);
+  }
   if (item) item->SetSelected(true);
 }
 
@@ -261,38 +279,43 @@ int TListView::GetItemIndex() const {
 void TListView::SetItemIndex(int v) { SetSelected(v >= 0 && v < items_->GetCount() ? items_->Item(v) : nullptr); }
 
 namespace {
-int CALLBACK CompareRows(LPARAM a, LPARAM b, LPARAM compare) {
-  try {
-    return (*reinterpret_cast<const TListCompare*>(compare))(reinterpret_cast<TListItem*>(a),
-                                                              reinterpret_cast<TListItem*>(b));
-  } catch (...) {
-    ReportCallbackException(L"a list comparison");
-    return 0;
+// Bottom-up merge sort: stable, and safe with comparisons that never say
+// "equal" or contradict themselves (each step only picks one of two heads).
+void MergeSort(std::vector<std::unique_ptr<TListItem>>& list, const TListCompare& compare) {
+  std::vector<std::unique_ptr<TListItem>> other(list.size());
+  for (size_t width = 1; width < list.size(); width *= 2) {
+    for (size_t left = 0; left < list.size(); left += 2 * width) {
+      const size_t middle = std::min(left + width, list.size()), right = std::min(left + 2 * width, list.size());
+      size_t a = left, b = middle, out = left;
+      while (a < middle && b < right) other[out++] = std::move(compare(list[b].get(), list[a].get()) < 0 ? list[b++] : list[a++]);
+      while (a < middle) other[out++] = std::move(list[a++]);
+      while (b < right) other[out++] = std::move(list[b++]);
+    }
+    list.swap(other);
   }
+}
+
+int CALLBACK CompareByPlace(LPARAM a, LPARAM b, LPARAM) {
+  const int x = reinterpret_cast<const TListItem*>(a)->GetIndex(), y = reinterpret_cast<const TListItem*>(b)->GetIndex();
+  return x < y ? -1 : (x > y ? 1 : 0);
 }
 }  // namespace
 
 void TListView::CustomSort(const TListCompare& compare) {
-  auto& list = items_->items_;
-  if (!HandleAllocated()) {
-    // Insertion sort: stable and safe with comparisons that never say "equal".
-    for (size_t i = 1; i < list.size(); ++i)
-      for (size_t j = i; j > 0 && compare(list[j].get(), list[j - 1].get()) < 0; --j) std::swap(list[j], list[j - 1]);
-    return;
-  }
-  ListView_SortItems(Handle, &CompareRows, reinterpret_cast<LPARAM>(&compare));
-  std::vector<std::unique_ptr<TListItem>> ordered;
-  ordered.reserve(list.size());
-  for (int i = 0; i < static_cast<int>(list.size()); ++i) {
-    LVITEMW lvi{};
-    lvi.mask = LVIF_PARAM;
-    lvi.iItem = i;
-    ListView_GetItem(Handle, &lvi);
-    auto* item = reinterpret_cast<TListItem*>(lvi.lParam);
-    auto it = std::find_if(list.begin(), list.end(), [item](const auto& p) { return p.get() == item; });
-    ordered.push_back(std::move(*it));
-  }
-  list = std::move(ordered);
+  // The items are sorted here; the window then follows their new places, one
+  // message for all rows (asking it afterwards for each row's item would cost
+  // a message per row).
+  // A failing comparison counts as "equal": no item may be lost half way.
+  MergeSort(items_->items_, [&compare](TListItem* a, TListItem* b) {
+    try {
+      return compare(a, b);
+    } catch (...) {
+      ReportCallbackException(L"a list comparison");
+      return 0;
+    }
+  });
+  items_->Renumber(0);
+  if (HandleAllocated()) ListView_SortItems(Handle, &CompareByPlace, 0);
 }
 
 TListItem* TListView::GetItemAt(int x, int y) const {

@@ -1,6 +1,8 @@
 // Common controls: list view (report view), tab row and progress bar.
 #pragma once
 
+#include <algorithm>
+
 #include "StdCtrls.h"
 
 namespace vcl {
@@ -40,6 +42,7 @@ class TListItem {
   int imageIndex_ = -1;
   bool selected_ = false;  // while the list view has no window
   std::unique_ptr<TStringList> subItems_;
+  mutable int index_ = -1;  // the row's place, while the owner counts it valid
 };
 
 class TListItems {
@@ -53,6 +56,7 @@ class TListItems {
   ReadOnlyProperty<&TListItems::GetCount> Count{this};
   TListItem* Item(int i) const { return items_.at(static_cast<size_t>(i)).get(); }
   TListItem* operator[](int i) const { return Item(i); }
+  // The row of an item of this list (-1 for nullptr or another list's item).
   int IndexOf(const TListItem* item) const;
   TListView* Owner() const { return view_; }
   void BeginUpdate();
@@ -61,8 +65,13 @@ class TListItems {
  private:
   friend class TListView;
   friend class TListItem;
+  // Rows from `from` on have moved: their places are counted again when asked.
+  void Renumber(size_t from) const { numbered_ = std::min(numbered_, from); }
   TListView* view_;
   std::vector<std::unique_ptr<TListItem>> items_;
+  // Items below this position know their place (index_); finding a row's
+  // place is then a look-up, not a walk over ten thousand rows.
+  mutable size_t numbered_ = 0;
 };
 
 class TListColumn {

@@ -26,13 +26,20 @@ TFont::TFont() = default;
 void TFont::Assign(const TPersistent* source) {
   auto* f = dynamic_cast<const TFont*>(source);
   if (!f) return TPersistent::Assign(source);
+  // Every paint assigns a control's font to its canvas: the font object is
+  // kept unless the face itself changes (the colour is not part of it).
+  const bool sameFace = name_ == f->name_ && height_ == f->height_ && style_ == f->style_ &&
+                        charset_ == f->charset_ && orientation_ == f->orientation_;
   name_ = f->name_;
   height_ = f->height_;
   color_ = f->color_;
   style_ = f->style_;
   charset_ = f->charset_;
   orientation_ = f->orientation_;
-  Touch();
+  if (sameFace)
+    Changed();
+  else
+    Touch();
 }
 
 void TFont::Touch() {

@@ -76,10 +76,6 @@ TEST(PreviewKind, ConvertedEbookIsListedAsDocument) {
 }
 
 TEST(Duplicates, SamePathInAnyLetterCaseIsListed) {
-  vcl::TStringList listed;
-  listed.Add(L"C:\\Media\\Clip.mp4");
-  listed.Add(L"C:\\Media\\\u00c9t\u00e9.MP3");
-  listed.Add(L"C:\\Temp\\kv\\photo_1a2b3c4d5e6f.jpg");
   struct Case {
     const wchar_t* path;
     bool listed;
@@ -94,7 +90,15 @@ TEST(Duplicates, SamePathInAnyLetterCaseIsListed) {
       {L"D:\\Media\\Clip.mp4", false},
       {L"", false},
   };
-  for (const Case& c : cases) EXPECT_EQ(IsAlreadyListed(listed, c.path), c.listed) << WideToUtf8(c.path);
+  // The main window keeps its paths in a hashed list: same answers.
+  vcl::TStringList plain;
+  vcl::THashedStringList hashed;
+  for (vcl::TStringList* listed : {&plain, static_cast<vcl::TStringList*>(&hashed)}) {
+    listed->Add(L"C:\\Media\\Clip.mp4");
+    listed->Add(L"C:\\Media\\\u00c9t\u00e9.MP3");
+    listed->Add(L"C:\\Temp\\kv\\photo_1a2b3c4d5e6f.jpg");
+    for (const Case& c : cases) EXPECT_EQ(IsAlreadyListed(*listed, c.path), c.listed) << WideToUtf8(c.path);
+  }
 }
 
 TEST(Progress, PercentWhileTheKthOfNIsRead) {

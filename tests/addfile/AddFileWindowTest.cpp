@@ -228,13 +228,15 @@ TEST_F(AddFileWindow, ProgressShowsTheShareOfFilesAlreadyRead) {
                 (frmAddFile->spPBBK->GetWidth() * 25 * static_cast<int>(bar.size() - 1) + 50) / 100);
     });
   };
-  Add({L"video.mp4", L"audio.wav", L"picture.png", L"picture.bmp"});
-  EXPECT_EQ(Rows(), 4);
+  // A file that is not listed in between: the next one is named all the same.
+  Add({L"video.mp4", L"broken.mp4", L"picture.png", L"picture.bmp"});
+  EXPECT_EQ(Rows(), 3);
   EXPECT_EQ(bar, (std::vector<std::wstring>{L"0%", L"25%", L"50%", L"75%"}));
   EXPECT_EQ(caption, (std::vector<std::wstring>{L"Adding files (0%)", L"Adding files (25%)", L"Adding files (50%)",
                                                 L"Adding files (75%)"}));
   ASSERT_EQ(info.size(), 4u);
-  EXPECT_EQ(info[1], L"Reading:\t\n" + media_ + L"audio.wav");
+  const wchar_t* names[] = {L"video.mp4", L"broken.mp4", L"picture.png", L"picture.bmp"};
+  for (size_t i = 0; i < info.size(); ++i) EXPECT_EQ(info[i], L"Reading:\t\n" + media_ + names[i]);
   // The dialog closed before it reached 100 %.
   EXPECT_EQ(frmAddFile->lbProgress->Caption.Get(), L"75%");
 }

@@ -4,7 +4,11 @@
 // double click that opens a document in the PDF viewer.
 #include "MainWindowRun.h"
 
+#include <algorithm>
+
+#include "AddFileRules.h"
 #include "Helpers.h"
+#include "SysUtils.h"
 
 namespace {
 
@@ -95,6 +99,44 @@ TEST(FileListWindow, MoveRemoveAndClearKeepPathsAndTotalsInStep) {
   EXPECT_EQ(frmMain->edProjectID->Text.Get(), L"PID-e");
   EXPECT_FALSE(frmMain->btnNext->Enabled);
   EXPECT_EQ(frmMain->lvFiles->Items->Count, 0);
+}
+
+// The add-file worker refuses a file whose path is listed (any letter case).
+// The path list answers that from a hash: after moves, a sort, removals and
+// a clear it must still find exactly the listed paths.
+TEST(FileListWindow, DuplicateTestFollowsMovesSortsAndRemovals) {
+  MainWindowRun run(L"fl_dups");
+  std::vector<std::wstring> all;
+  for (const wchar_t* name : {L"e.mp4", L"b.mp4", L"d.mp4", L"a.mp4", L"c.mp4"}) all.push_back(run.AddRow(name, 100));
+  frmMain->FinishAdding();
+  auto check = [&](const char* step) {
+    const std::vector<std::wstring> rows = RowPaths();
+    EXPECT_EQ(KeptPaths(), rows) << step;
+    for (const auto& path : all) {
+      const bool listed = std::find(rows.begin(), rows.end(), path) != rows.end();
+      EXPECT_EQ(IsAlreadyListed(*frmMain->m_straryPath, vcl::UpperCase(path)), listed) << step;
+      if (listed) {
+        EXPECT_EQ(frmMain->m_straryPath->IndexOf(vcl::LowerCase(path)),
+                  std::find(rows.begin(), rows.end(), path) - rows.begin()) << step;
+      }
+    }
+  };
+  check("added");
+  Select(0);
+  frmMain->btnMoveUpClick(frmMain->btnMoveDown);
+  check("moved down");
+  frmMain->lvFilesColumnClick(frmMain->lvFiles, frmMain->lvFiles->Columns->Items(0));
+  check("sorted");
+  Select(2);
+  frmMain->btReomveFileClick(frmMain->btReomveFile);
+  check("middle row removed");
+  Select(frmMain->lvFiles->Items->Count - 1);
+  frmMain->btReomveFileClick(frmMain->btReomveFile);
+  check("last row removed");
+  run.AddRow(L"c.mp4", 100);
+  check("a removed file added again");
+  frmMain->btClearFileClick(frmMain->btClearFile);
+  check("cleared");
 }
 
 // A damaged language file: garbage lines, a missing text and a total line

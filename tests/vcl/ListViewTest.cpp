@@ -3,6 +3,7 @@
 // tab row and pictures.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -121,6 +122,71 @@ TEST_F(ListViewTest, CustomSortReordersWindowAndItems) {
     EXPECT_EQ(list->Items->Count, 3);
     if (withWindow) list->Parent = nullptr;
   }
+}
+
+// A long list sorts stably, the window shows the items' order row for row,
+// and a comparison that fails loses no row.
+TEST_F(ListViewTest, SortIsStableAndTheWindowFollows) {
+  list->Parent = form;
+  for (int i = 0; i < 300; ++i) AddRow(std::to_wstring(i % 7) + L"-" + std::to_wstring(1000 + i), L"1", L"");
+  auto group = [](TListItem* item) { return item->Caption()[0]; };
+  list->CustomSort([&](TListItem* x, TListItem* y) { return int(group(x)) - int(group(y)); });
+  for (int i = 0; i < list->Items->Count; ++i) {
+    TListItem* item = list->Items->Item(i);
+    EXPECT_EQ(CellText(i, 0), item->Caption());
+    EXPECT_EQ(item->Index, i);
+    if (i > 0) {
+      const std::wstring before = list->Items->Item(i - 1)->Caption();
+      EXPECT_LT(before, item->Caption());  // group first, then the order they had
+    }
+  }
+  list->CustomSort([](TListItem*, TListItem*) -> int { throw std::runtime_error("comparison failed"); });
+  ASSERT_EQ(list->Items->Count, 300);
+  for (int i = 0; i < 300; i += 37) EXPECT_EQ(CellText(i, 0), list->Items->Item(i)->Caption());
+}
+
+// Every item knows its row through inserts, deletes, sorts and a clear, in
+// the window and without one; an item of another list has none.
+TEST_F(ListViewTest, ItemIndexFollowsEveryChange) {
+  for (bool withWindow : {true, false}) {
+    list->Items->Clear();
+    list->Parent = withWindow ? form : nullptr;
+    auto check = [&](const std::wstring& expected, const char* step) {
+      std::wstring order;
+      for (int i = 0; i < list->Items->Count; ++i) {
+        TListItem* item = list->Items->Item(i);
+        order += item->Caption();
+        EXPECT_EQ(item->Index, i) << step;
+        if (withWindow) {
+          EXPECT_EQ(CellText(i, 0), item->Caption()) << step;
+        }
+      }
+      EXPECT_EQ(order, expected) << step;
+    };
+    for (auto name : {L"d", L"b", L"e"}) AddRow(name, L"1", L"");
+    EXPECT_EQ(list->Items->Item(2)->Index, 2);  // counted once, then moved by the changes below
+    list->Items->Insert(0)->Caption = L"a";
+    check(L"adbe", "insert at the front");
+    list->Items->Insert(2)->Caption = L"c";
+    check(L"adcbe", "insert in the middle");
+    list->Items->Delete(1);
+    check(L"acbe", "delete");
+    list->CustomSort([](TListItem* x, TListItem* y) { return x->Caption().compare(y->Caption()); });
+    check(L"abce", "sort");
+    list->Items->BeginUpdate();
+    for (auto name : {L"f", L"g"}) AddRow(name, L"1", L"");
+    list->Items->Item(3)->Caption = L"E";
+    list->Items->EndUpdate();
+    check(L"abcEfg", "rows changed while drawing was held");
+
+    TListView other(form);
+    TListItem* foreign = other.Items->Add();
+    EXPECT_EQ(list->Items->IndexOf(foreign), -1);
+    EXPECT_EQ(list->Items->IndexOf(nullptr), -1);
+    list->Items->Clear();
+    check(L"", "clear");
+  }
+  list->Parent = nullptr;
 }
 
 TEST_F(ListViewTest, NotificationsReachTheirEvents) {

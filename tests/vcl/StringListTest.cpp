@@ -52,6 +52,54 @@ TEST(StringList, IndexOfIgnoresCaseUnlessTold) {
   EXPECT_EQ(paths.IndexOf(L"C:\\Media\\Clip.MP4"), 0);
 }
 
+// The hashed list must find exactly what the plain list finds, through every
+// kind of change; the plain list's walk is the oracle.
+TEST(HashedStringList, FindsWhatThePlainListFindsThroughEveryChange) {
+  const std::vector<std::wstring> probes = {
+      L"C:\\Media\\Clip.MP4", L"c:\\media\\clip.mp4", L"C:\\Media\\Clip.mp", L"",
+      L"\u00e9t\u00e9.avi", L"\u00c9T\u00c9.AVI",      // accented letters of both cases
+      L"\u0131", L"I", L"i", L"\u017f", L"S", L"s",       // dotless i and long s against ASCII
+      L"\u212a", L"k", L"K", L"\u4e2d\u6587.mp3", L"\u4e2d\u6588.mp3"};
+  using Step = std::function<void(TStringList&)>;
+  const std::vector<std::pair<const char*, Step>> steps = {
+      {"append", [](TStringList& l) { for (const wchar_t* t : {L"C:\\Media\\Clip.MP4", L"\u00c9t\u00e9.avi", L"I", L"s", L"\u4e2d\u6587.mp3"}) l.Add(t); }},
+      {"append a duplicate", [](TStringList& l) { l.Add(L"c:\\MEDIA\\clip.mp4"); }},
+      {"append the odd letters", [](TStringList& l) { for (const wchar_t* t : {L"\u0131", L"\u017f", L"\u212a", L""}) l.Add(t); }},
+      {"insert at the front", [](TStringList& l) { l.Insert(0, L"\u00e9T\u00c9.AVI"); }},
+      {"delete the last", [](TStringList& l) { l.Delete(l.Count() - 1); }},
+      {"delete in the middle", [](TStringList& l) { l.Delete(2); }},
+      {"put", [](TStringList& l) { l.Put(1, L"K"); }},
+      {"exchange", [](TStringList& l) { l.Exchange(0, l.Count() - 1); }},
+      {"case sensitive", [](TStringList& l) { l.SetCaseSensitive(true); }},
+      {"append while case sensitive", [](TStringList& l) { l.Add(L"C:\\MEDIA\\CLIP.MP4"); }},
+      {"case blind again", [](TStringList& l) { l.SetCaseSensitive(false); }},
+      {"delete the last again", [](TStringList& l) { l.Delete(l.Count() - 1); }},
+      {"clear", [](TStringList& l) { l.Clear(); }},
+      {"append after the clear", [](TStringList& l) { l.Add(L"\u4e2d\u6588.MP3"); l.Add(L"k"); }},
+  };
+  TStringList plain;
+  THashedStringList hashed;
+  for (const auto& [name, step] : steps) {
+    step(plain);
+    step(hashed);
+    ASSERT_EQ(hashed.ToVector(), plain.ToVector()) << name;
+    for (const auto& probe : probes) EXPECT_EQ(hashed.IndexOf(probe), plain.IndexOf(probe)) << name << " " << probe.size();
+    for (const auto& entry : plain.ToVector()) EXPECT_EQ(hashed.IndexOf(entry), plain.IndexOf(entry)) << name;
+  }
+}
+
+TEST(HashedStringList, ChangeHandlerFindsTheEntryBeingAdded) {
+  THashedStringList l;
+  l.Add(L"a");
+  std::vector<int> found;
+  l.OnChange = [&](TStringList& list) { found.push_back(list.IndexOf(L"B")); };
+  l.Add(L"b");
+  l.Delete(1);
+  EXPECT_EQ(found, (std::vector<int>{1, -1}));
+  EXPECT_EQ(l.IndexOf(L"A"), 0);
+  EXPECT_EQ(l.IndexOf(L"b"), -1);
+}
+
 TEST(StringList, TextSplitsEveryLineBreakAndJoinsWithCrLf) {
   TStringList l;
   l.SetText(L"one\r\ntwo\nthree\rfour\r\n\r\nsix");
