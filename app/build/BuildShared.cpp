@@ -108,7 +108,11 @@ std::wstring TBuildShared::Text(const wchar_t* key) const {
 }
 
 std::wstring TBuildShared::FailureMessage() const {
-  if (m_bStop) return Text(L"strOperationCancel");
+  return FailureMessage([this](const wchar_t* key) { return Text(key); });
+}
+
+std::wstring TBuildShared::FailureMessage(const std::function<std::wstring(const wchar_t* key)>& text) const {
+  if (m_bStop) return text(L"strOperationCancel");
   if (!g_buildErrorText.empty()) return g_buildErrorText;
-  return FormatText(Text(L"strMakeVideoFailed"), {g_buildErrorCode});
+  return FormatText(text(L"strMakeVideoFailed"), {g_buildErrorCode});
 }

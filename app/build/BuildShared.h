@@ -18,6 +18,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "BuildSettings.h"
@@ -69,8 +70,11 @@ class TBuildShared {
   // does not write it back: m_fProg only rises while a thread runs).
   bool ImageProgress(double& percent);
   // What a failed result tells the author: the cancel text after a stop,
-  // else the thread's error text, else the failure text with its code.
+  // else the thread's error text, else the failure text with its code. The
+  // texts come from `text` (the window's current language); without it from
+  // the language of the last build's settings.
   std::wstring FailureMessage() const;
+  std::wstring FailureMessage(const std::function<std::wstring(const wchar_t* key)>& text) const;
 
   // --- Shared fields -------------------------------------------------------
   void* m_hNDFWrite = nullptr;     // under m_lock

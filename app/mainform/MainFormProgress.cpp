@@ -78,7 +78,7 @@ void TfrmMain::WMSHOWRESULT(MSG& Message) {
     return;
   }
   RestoreIdleState();
-  ShowMainBox(build.FailureMessage(), MB_OK | MB_ICONINFORMATION);
+  ShowMainBox(build.FailureMessage([this](const wchar_t* key) { return MainText(key); }), MB_OK | MB_ICONINFORMATION);
 }
 
 void TfrmMain::btnCancelClick(vcl::TObject*) {
