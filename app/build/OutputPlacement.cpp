@@ -303,7 +303,6 @@ DWORD WINAPI MakeAgainThread(LPVOID parameter) {
   g_buildErrorCode = 0;
   shared.m_bBuilding = true;
 
-  std::wstring destination;
   bool ok = false;
   if (s.rdCDROM) {
     ok = BurnDiscImage(shared, shared.m_strTmpISOFile);
@@ -317,6 +316,7 @@ DWORD WINAPI MakeAgainThread(LPVOID parameter) {
     const std::wstring name = ResultNameOf(s);
     const TCopyProgress progress = MakeAgainCopyPercent;
     TCopyStatus status = TCopyStatus::Ok;
+    std::wstring destination;
     if (s.cbVlp) {
       destination = GetOutputFilePath(s, name, L"vlp", L"");
       status = CopyUnderPartialName(shared, source, destination, progress);
@@ -333,7 +333,6 @@ DWORD WINAPI MakeAgainThread(LPVOID parameter) {
     }
   }
 
-  if (!ok) DeleteIfExists(destination);
   shared.m_bBuilding = false;
   shared.Post(WMSHOWRESULT, ok ? 1 : 0);
   return 0;

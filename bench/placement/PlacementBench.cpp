@@ -1,9 +1,11 @@
-// Places a self-contained executable (the player template, its padding and
-// home page block, then the package appended in 64 KiB blocks) and, in the
+// Places a self-contained executable as a build does (the player template,
+// its padding and home page block, then the package appended in 64 KiB
+// blocks, under a partial name renamed once whole) and, in the
 // same run and alternately, copies a file of the result's size plainly
 // (CopyFileW); several rounds. Prints the best time of each and the
 // throughput ratio placement/copy (1.0 = as fast as a plain copy).
-//   placement_bench WORKDIR TEMPLATE [PACKAGE_MEGABYTES] [ROUNDS]
+//   placement_bench WORKDIR PROGRAM_FOLDER [PACKAGE_MEGABYTES] [ROUNDS]
+// (PROGRAM_FOLDER holds the player template.)
 #include <windows.h>
 
 #include <algorithm>
@@ -18,11 +20,10 @@
 
 int wmain(int argc, wchar_t** argv) {
   if (argc < 3) {
-    fprintf(stderr, "usage: placement_bench WORKDIR TEMPLATE [PACKAGE_MEGABYTES] [ROUNDS]\n");
+    fprintf(stderr, "usage: placement_bench WORKDIR PROGRAM_FOLDER [PACKAGE_MEGABYTES] [ROUNDS]\n");
     return 2;
   }
   const std::wstring work = std::wstring(argv[1]) + L"\\";
-  const std::wstring templ = argv[2];
   const uint64_t megabytes = argc > 3 ? _wtoi(argv[3]) : 512;
   const int rounds = argc > 4 ? _wtoi(argv[4]) : 5;
 
@@ -34,6 +35,7 @@ int wmain(int argc, wchar_t** argv) {
   }
   TKernelBinding kernel;
   TBuildShared shared(kernel);
+  shared.m_settings.ProgramFolder = argv[2];
   double bestPlace = 1e9, bestCopy = 1e9;
   for (int round = 0; round < rounds; ++round) {
     const std::wstring exe = work + L"result.exe";
@@ -42,8 +44,7 @@ int wmain(int argc, wchar_t** argv) {
     DeleteFileW(copy.c_str());
 
     double t0 = bench::Seconds();
-    if (!CopyPlayerTemplate(templ, exe, L"http://www.example.com/") ||
-        AppendFile(shared, package, exe, false, OnePackageCopyPercent) != TCopyStatus::Ok) {
+    if (WriteExecutable(shared, package, exe, 0, OnePackageCopyPercent, false) != TCopyStatus::Ok) {
       fprintf(stderr, "placement failed\n");
       return 1;
     }

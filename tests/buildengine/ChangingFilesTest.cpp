@@ -242,6 +242,35 @@ TEST(ChangingTargets, FinalNameTakenAndHeldDuringTheBuild) {
   EXPECT_EQ(sealtest::ReadBytes(e.output + L"Project.vlp").size(), 6u);
 }
 
+// Another copy on a USB disk whose free name another program takes while the
+// copy is being written: the copy fails, its partial file goes, and the other
+// program's file is left as it is.
+TEST(ChangingTargets, NameTakenDuringAnotherCopyKeepsTheOtherFile) {
+  TChangingRig rig(L"taken-during-copy");
+  auto& [e, s, kernel, shared] = rig;
+  SetKind(s, kOnePackageKinds[2]);
+  AddSource(e, s, L"a.mp4", 48 << 20, 41);
+  ASSERT_EQ(Build(shared, s).result, 1u) << g_buildErrorCode;
+
+  const std::wstring next = e.output + L"Project(1).vlp";
+  std::atomic<bool> taken{false}, stop{false};
+  std::thread other([&] {
+    while (!stop && !FileExists(PartialPathOf(next))) Sleep(1);
+    THolder file;
+    if (stop || !file.Hold(next, CREATE_NEW)) return;
+    DWORD written = 0;
+    WriteFile(file.handle, "theirs", 6, &written, nullptr);
+    taken = true;
+  });
+  const TOutcome out = MakeAgain(shared, s);
+  stop = true;
+  other.join();
+  ASSERT_TRUE(taken) << "the copy ended before the other program could take its name";
+  EXPECT_EQ(out.result, 0u);
+  EXPECT_EQ(sealtest::ReadBytes(next), (std::vector<uint8_t>{'t', 'h', 'e', 'i', 'r', 's'}));
+  EXPECT_FALSE(FileExists(PartialPathOf(next)));
+}
+
 // An earlier result that a player holds open (on a USB disk, in a folder):
 // the build writes beside it under the next free name and leaves it alone;
 // so does another copy on the USB disk.
