@@ -93,7 +93,7 @@ int32_t __stdcall apiISOMakerAddFile(ISOMaker* maker, const wchar_t* diskFile, c
   stream->Release();
   stream = CreateSourceFileStream(diskFile);
   if (!stream) {
-    Trace(L"apiISOMakerAddFile SHCreateStreamOnFileEx failed");
+    Trace(L"apiISOMakerAddFile: the file's size and time cannot be read");
     return 1;
   }
   const HRESULT hr = (maker->root && imagePath) ? maker->root->AddFile(imagePath, stream) : E_POINTER;
