@@ -13,7 +13,7 @@
 
 #include "Helpers.h"
 #include "../support/LeftoverFiles.h"
-#include "../support/TestPaths.h"
+#include "../support/OwnTestFolder.h"
 
 namespace {
 
@@ -109,7 +109,7 @@ TEST(RunLeftovers, OnlyARunThatStillRunsCountsAsAlive) {
 class RunLeftoversCleanup : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = testsupport::WinPath(SF_TEST_TMP) + L"leftovers\\";
+    root_ = testsupport::OwnTestFolder(L"leftovers");
     DeleteFolderTree(root_);
     ASSERT_TRUE(ForceDirectoryChecked(root_));
   }

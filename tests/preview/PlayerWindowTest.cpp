@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../player/PlayerTestSupport.h"
+#include "../support/OwnTestFolder.h"
 #include "../support/WindowPump.h"
 #include "Helpers.h"
 #include "PlayerForm.h"
@@ -257,9 +258,9 @@ TEST_F(PlayerWindow, UnplayableFileFailsCleanlyAndKeepsNoPlayerObject) {
 }
 
 TEST_F(PlayerWindow, PathTooLongForTheLibraryFailsTheOpen) {
-  const std::wstring folder = Utf8ToWide(SF_TEST_TMP) + L"\\player-long";
-  CreateDirectoryW(folder.c_str(), nullptr);
-  const std::wstring name = folder + L"\\" + std::wstring(90, L'\u4E2D') + L".mp4";
+  const std::wstring folder = testsupport::OwnTestFolder(L"player-long");
+  ForceDirectoryChecked(folder);
+  const std::wstring name = folder + std::wstring(90, L'\u4E2D') + L".mp4";
   ASSERT_LT(name.size(), 260u);
   ASSERT_TRUE(CopyFileW(Fixture(L"clip.mp4").c_str(), name.c_str(), FALSE));
   EXPECT_FALSE(player->OpenFile(name));
