@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cwchar>
+#include <iterator>
 #include <map>
 
 #include "Helpers.h"
@@ -11,7 +12,7 @@
 namespace {
 
 constexpr wchar_t kTagStart[] = L"~sf-";
-constexpr size_t kTagStartLength = 4;
+constexpr size_t kTagStartLength = std::size(kTagStart) - 1;
 constexpr size_t kStartDigits = 16;
 constexpr wchar_t kPartialEnd[] = L".part";
 constexpr wchar_t kMarkEnd[] = L".run";

@@ -140,14 +140,21 @@ void TfrmMain::FormShow(vcl::TObject*) {
 void TfrmMain::RemoveLeftoversOfEndedRuns() {
   if (m_bLeftoversChecked) return;
   m_bLeftoversChecked = true;
-  RemoveEndedMarkedFolders(SystemTempFolder(), L"kv_*");
-  for (const std::wstring& root : FixedDriveRoots()) RemoveEndedRunFolders(root + kTmpRootName);
   // Partial results are looked for only where the program remembers writing:
   // the last output folder, when it lies on a local disk.
-  const std::wstring output = IncludeTrailingBackslash(edOutput->GetText());
-  if (output.size() < 3 || output[1] != L':') return;
-  const UINT type = GetDriveTypeW(output.substr(0, 3).c_str());
-  if (type == DRIVE_FIXED || type == DRIVE_REMOVABLE) RemoveEndedPartials(output);
+  std::wstring output = IncludeTrailingBackslash(edOutput->GetText());
+  if (!HasDriveColon(output)) output.clear();
+  if (!output.empty()) {
+    const UINT type = GetDriveTypeW(output.substr(0, 3).c_str());
+    if (type != DRIVE_FIXED && type != DRIVE_REMOVABLE) output.clear();
+  }
+  // A killed build can leave gigabytes: they are deleted beside the window,
+  // not before it answers.
+  m_leftoverCleaner = std::jthread([output, roots = FixedDriveRoots()] {
+    RemoveEndedMarkedFolders(SystemTempFolder(), L"kv_*");
+    for (const std::wstring& root : roots) RemoveEndedRunFolders(root + kTmpRootName);
+    if (!output.empty()) RemoveEndedPartials(output);
+  });
 }
 
 void TfrmMain::TimerUpdateTimer(vcl::TObject*) {

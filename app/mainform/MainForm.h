@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Classes.h"
@@ -117,8 +118,10 @@ class TfrmMain : public vcl::TForm, public TKernelBinding {
   const std::wstring& EnsureTmpRootDir();
   // Removes, once per start and without a word to the author, what earlier
   // runs ended from outside left behind; a copy still running keeps its own.
+  // The removal runs on a thread of its own, joined when the window goes.
   void RemoveLeftoversOfEndedRuns();
   bool m_bLeftoversChecked = false;
+  std::jthread m_leftoverCleaner;
   // What a build thread shares with this window: its handle, the kernel's
   // write object, progress, stop, and the results it leaves behind.
   std::unique_ptr<TBuildShared> m_build;

@@ -256,23 +256,16 @@ void TfrmMain::lvFilesColumnClick(vcl::TObject*, vcl::TListColumn* Column) {
   const int column = Column ? Column->Index : 0;
   const bool ascending = g_sortDirection == -1;
   const NumberSeparators separators = UserNumberSeparators();
-  // Each row's keys are read once; rows with equal keys keep their order,
-  // whatever sort the control runs.
-  struct Keyed {
-    FileRowKey key;
-    int order;
-  };
-  std::unordered_map<vcl::TListItem*, Keyed> keys;
+  // Each row's keys are read once; the control's sort is stable, so rows
+  // with equal keys keep their order.
+  std::unordered_map<vcl::TListItem*, FileRowKey> keys;
   keys.reserve(static_cast<size_t>(lvFiles->Items->Count()));
   for (int i = 0; i < lvFiles->Items->Count(); ++i) {
     vcl::TListItem* item = lvFiles->Items->Item(i);
-    keys.emplace(item, Keyed{MakeFileRowKey(RowTexts(item), separators), i});
+    keys.emplace(item, MakeFileRowKey(RowTexts(item), separators));
   }
   lvFiles->CustomSort([&](vcl::TListItem* a, vcl::TListItem* b) {
-    const Keyed& x = keys.at(a);
-    const Keyed& y = keys.at(b);
-    const int r = CompareFileRowKeys(x.key, y.key, column, ascending);
-    return r != 0 ? r : x.order - y.order;
+    return CompareFileRowKeys(keys.at(a), keys.at(b), column, ascending);
   });
   g_sortDirection = g_sortDirection == -1 ? 0 : -1;
   m_straryPath->Clear();

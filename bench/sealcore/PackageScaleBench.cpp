@@ -19,12 +19,6 @@
 
 namespace {
 
-uint64_t FileSize(const std::wstring& path) {
-  WIN32_FILE_ATTRIBUTE_DATA a{};
-  if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &a)) return UINT64_MAX;
-  return (uint64_t{a.nFileSizeHigh} << 32) | a.nFileSizeLow;
-}
-
 // Sizes spread over 1 to 64 KiB, the same for every count, so that a larger
 // count means proportionally more bytes too.
 uint64_t SmallFileSize(size_t i) { return 1024 + (uint64_t{i} * 2654435761u) % (63 * 1024); }
@@ -34,7 +28,7 @@ bool MakeSmallFiles(const std::wstring& folder, size_t count, std::vector<std::w
   for (size_t i = 0; i < count; ++i) {
     files.push_back(folder + L"\\clip" + std::to_wstring(i) + L".mp4");
     const uint64_t size = SmallFileSize(i);
-    if (FileSize(files.back()) != size && !bench::WriteRandomFile(files.back(), size, i + 1)) return false;
+    if (GetFileSize64(files.back()) != size && !bench::WriteRandomFile(files.back(), size, i + 1)) return false;
   }
   return true;
 }
@@ -49,7 +43,7 @@ bool ListsAllFiles(const std::wstring& package, const std::vector<std::wstring>&
   const auto& listed = reader.Files();
   if (listed.size() != files.size()) return false;
   for (size_t i = 0; i < files.size(); ++i) {
-    if (listed[i].name != "file" + std::to_string(i) + ".mp4" || listed[i].size != FileSize(files[i])) return false;
+    if (listed[i].name != "file" + std::to_string(i) + ".mp4" || listed[i].size != GetFileSize64(files[i])) return false;
   }
   return true;
 }
@@ -73,14 +67,14 @@ int wmain(int argc, wchar_t** argv) {
       std::printf("cannot make the source files\n");
       return 1;
     }
-  } else if (mode == L"file" && FileSize(argv[3]) != UINT64_MAX) {
+  } else if (mode == L"file" && FileExists(argv[3])) {
     files.push_back(argv[3]);
   } else {
     std::printf("no such source\n");
     return 2;
   }
   uint64_t bytes = 0;
-  for (const auto& f : files) bytes += FileSize(f);
+  for (const auto& f : files) bytes += GetFileSize64(f);
 
   // The fixed cost of any build (the key derivation), seen on a tiny package:
   // the median of three, as the machine is shared.
@@ -101,7 +95,7 @@ int wmain(int argc, wchar_t** argv) {
   bench::BuildTimes times;
   if (!bench::BuildPackage(k, files, package, &times)) return 1;
   const double peak = bench::PeakWorkingSetMiB();
-  const uint64_t packageBytes = FileSize(package);
+  const uint64_t packageBytes = GetFileSize64(package);
   const bool listed = ListsAllFiles(package, files);
   DeleteFileW(package.c_str());
   if (!listed) {

@@ -93,8 +93,8 @@ bool VirtualDrivesActive() { return FileExists(VirtualDrivesFile()); }
 bool LoadVirtualDrive(char letter, VirtualDrive& drive) {
   const std::wstring file = VirtualDrivesFile();
   letter = static_cast<char>(toupper(static_cast<unsigned char>(letter)));
-  const std::wstring letters = ReadIniString(file, L"Drives", L"Letters", L"");
   if (letter < 'A' || letter > 'Z') return false;
+  const std::wstring letters = ReadIniString(file, L"Drives", L"Letters", L"");
   if (std::none_of(letters.begin(), letters.end(), [&](wchar_t c) { return std::towupper(c) == letter; })) {
     return false;
   }

@@ -53,6 +53,7 @@ std::wstring Shorten(const std::wstring& name, size_t maxLength) {
 }  // namespace
 
 std::wstring SafeFileName(const std::wstring& name, size_t maxLength) {
+  const size_t limit = std::max<size_t>(maxLength, 1);
   std::wstring out;
   for (wchar_t ch : name) {
     if (ch < 32 || wcschr(L"<>:\"/\\|?*", ch)) {
@@ -61,7 +62,7 @@ std::wstring SafeFileName(const std::wstring& name, size_t maxLength) {
       out += ch;
     }
   }
-  out = Shorten(out, maxLength < 1 ? 1 : maxLength);
+  out = Shorten(out, limit);
   // Trailing dots and blanks vanish on Windows; keep the name as shown.
   while (!out.empty() && (out.back() == L'.' || out.back() == L' ')) out.back() = L'_';
   if (out.empty()) out = L"_";
@@ -71,7 +72,7 @@ std::wstring SafeFileName(const std::wstring& name, size_t maxLength) {
                                       L"COM5", L"COM6", L"COM7", L"COM8", L"COM9", L"LPT1", L"LPT2", L"LPT3",
                                       L"LPT4", L"LPT5", L"LPT6", L"LPT7", L"LPT8", L"LPT9"};
   for (const wchar_t* r : reserved) {
-    if (stem == r) return Shorten(L"_" + out, maxLength < 1 ? 1 : maxLength);
+    if (stem == r) return Shorten(L"_" + out, limit);
   }
   return out;
 }

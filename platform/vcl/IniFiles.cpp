@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "RunLeftovers.h"
 #include "SysUtils.h"
 
 namespace vcl {
@@ -183,9 +184,7 @@ bool TMemIniFile::UpdateFile() const {
     for (const auto& line : section.lines) lines.Add(line.hasValue ? line.key + L"=" + line.value : line.key);
   }
   const std::wstring side = m_fileName + L".saving";
-  if (lines.SaveToFile(side, TEncoding::Unicode) &&
-      MoveFileExW(side.c_str(), m_fileName.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-    return true;
+  if (lines.SaveToFile(side, TEncoding::Unicode) && GiveFinalName(side, m_fileName, true)) return true;
   DeleteFileW(side.c_str());
   return false;
 }

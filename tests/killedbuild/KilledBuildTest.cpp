@@ -35,13 +35,6 @@ std::wstring Env(const wchar_t* name) {
   return value;
 }
 
-std::wstring TestFolder() {
-  wchar_t path[MAX_PATH] = {};
-  GetModuleFileNameW(nullptr, path, MAX_PATH);
-  std::wstring p(path);
-  return p.substr(0, p.find_last_of(L'\\') + 1);
-}
-
 const char kBurner[] =
     "[Drives]\r\nLetters=E\r\n"
     "[E]\r\nIdentification=VIRTBURNDVD-RW WRITER 241.00\r\nRead=CD-R,CD-RW,DVD-R,DVD-RW,\r\n"
@@ -82,7 +75,7 @@ TEST(KilledBuildChild, DISABLED_BuildsUntilEnded) {
     CopyFileW((dist + file).c_str(), (program + file).c_str(), FALSE);
   frmMain->m_strTmpRootDir = RunFolderIn(kTmpRoot);
   if (disc) {
-    for (const std::wstring& folder : {TestFolder(), program}) {
+    for (const std::wstring& folder : {GetProgramFolder(), program}) {
       std::ofstream((folder + L"VirtualDrives.ini").c_str(), std::ios::binary) << kBurner;
       ForceDirectoryChecked(folder + L"DiscE\\");
     }
@@ -144,7 +137,7 @@ TEST(KilledBuild, NothingUnderTheFinalNameAndTheNextStartRemovesTheLeftovers) {
     GetModuleFileNameW(nullptr, self, MAX_PATH);
     Running child(L"\"" + std::wstring(self) +
                       L"\" --gtest_also_run_disabled_tests --gtest_filter=KilledBuildChild.DISABLED_BuildsUntilEnded",
-                  TestFolder(), temp);
+                  GetProgramFolder(), temp);
     ASSERT_TRUE(child.Started());
     const std::wstring tag = RunTagOf(child.Process());
     const DWORD start = GetTickCount();

@@ -269,10 +269,10 @@ Bytes SelfContained(Bytes player, const std::string& homePage, const Bytes& pack
   return player;
 }
 
-ReadOutcome OpenAndReadEverything(const std::wstring& path) {
+ReadOutcome OpenAndReadEverything(const std::wstring& path, const std::string& password) {
   sealcore::PackageReader r;
   ReadStatus st = r.Open(path);
-  if (st == ReadStatus::Ok) st = r.Unlock("");
+  if (st == ReadStatus::Ok) st = r.Unlock(password);
   ReadOutcome out{st, st};
   for (size_t i = 0; out.reading == ReadStatus::Ok && i < r.Files().size(); ++i) {
     out.reading = r.ReadAll(i, [](const uint8_t*, size_t) { return true; });

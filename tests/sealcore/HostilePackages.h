@@ -40,7 +40,7 @@ struct ReadOutcome {
   sealcore::ReadStatus listing;
   sealcore::ReadStatus reading;
 };
-// Opens with the empty password, lists, and reads every file to its end.
-ReadOutcome OpenAndReadEverything(const std::wstring& path);
+// Opens with the password, lists, and reads every file to its end.
+ReadOutcome OpenAndReadEverything(const std::wstring& path, const std::string& password = "");
 
 }  // namespace sealtest

@@ -13,6 +13,7 @@
 #include "PackageReader.h"
 #include "PackageWriter.h"
 #include "Sealcore.h"
+#include "HostilePackages.h"
 #include "TestFiles.h"
 
 using namespace sealtest;
@@ -35,16 +36,7 @@ sealcore::BuildOptions FastOptions() {
 
 // Opens, unlocks and reads every file; the first failure.
 ReadStatus OpenAndReadAll(const std::wstring& path, const std::string& password) {
-  PackageReader r;
-  ReadStatus st = r.Open(path);
-  if (st != ReadStatus::Ok) return st;
-  st = r.Unlock(password);
-  if (st != ReadStatus::Ok) return st;
-  for (size_t i = 0; i < r.Files().size(); ++i) {
-    st = r.ReadAll(i, [](const uint8_t*, size_t) { return true; });
-    if (st != ReadStatus::Ok) return st;
-  }
-  return ReadStatus::Ok;
+  return sealtest::OpenAndReadEverything(path, password).reading;
 }
 
 class PackageTest : public ::testing::Test {
