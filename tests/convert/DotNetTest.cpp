@@ -101,11 +101,16 @@ TEST_F(DotNetRegistry, Decisions) {
   }
 }
 
-// A 32-bit program never sees the 64-bit view's keys.
+// The check reads the 32-bit view, the one the framework's 32-bit setup
+// writes. On 64-bit Windows the 64-bit view's keys are never seen; 32-bit
+// Windows has one view only, which the 64-bit flag names too.
 TEST_F(DotNetRegistry, ReadsTheThirtyTwoBitView) {
+  BOOL wow64 = FALSE;
+  const bool twoViews = sizeof(void*) == 8 || (IsWow64Process(GetCurrentProcess(), &wow64) && wow64);
   Write({L"v2.0.50727", L"Install", 1}, KEY_WOW64_64KEY);
   Write({L"v2.0.50727", L"SP", 2}, KEY_WOW64_64KEY);
-  EXPECT_FALSE(IsDotNetInstalled(L"v2.0", 0));
+  EXPECT_EQ(IsDotNetInstalled(L"v2.0", 0), !twoViews) << (twoViews ? "64-bit Windows" : "32-bit Windows");
+  Clear();
   Write({L"v2.0.50727", L"Install", 1});
   Write({L"v2.0.50727", L"SP", 2});
   EXPECT_TRUE(IsDotNetInstalled(L"v2.0", 0));
