@@ -6,6 +6,7 @@
 // left blue, bottom right a moving pattern. audio.m4a: 1.5 s of AAC.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -110,6 +111,34 @@ TEST_F(PlayerTest, OpeningReportsDurationAndFrameSize) {
     EXPECT_EQ(h, c.height);
     EXPECT_EQ(Lib().GetStatus(p), PLAYER_STATUS_IDLE);
     EXPECT_EQ(Lib().GetPlayTime(p), 0);
+    EXPECT_EQ(Lib().Close(p), PLAYER_OK);
+  }
+}
+
+// The same pictures as Flash video (H.264) and as Windows Media: each opens
+// with its size, plays with a picture and runs on through its frames.
+TEST_F(PlayerTest, FlashAndWindowsMediaClipsPlayWithAPicture) {
+  for (const char* file : {"clip.flv", "clip.wmv"}) {
+    SCOPED_TRACE(file);
+    void* p = Lib().Create2(host_->Panel(), nullptr, 0, nullptr, 0);
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(Lib().OpenFile(p, Fixture(file).c_str()), PLAYER_OK);
+    EXPECT_NEAR(static_cast<double>(Lib().GetDuration(p)), static_cast<double>(kClipUs), 150000.0);
+    int32_t w = -1, h = -1;
+    EXPECT_EQ(Lib().GetFrameSize(p, &w, &h), PLAYER_OK);
+    EXPECT_EQ(w, 320);
+    EXPECT_EQ(h, 240);
+    ASSERT_EQ(Lib().Play(p), PLAYER_OK);
+    const bool picture = PumpUntil(
+        [&] {
+          const Screenshot s = Shot();
+          return Near(s.Mean(kPicLeft + 80, 60), 255, 0, 0, 40) && Near(s.Mean(kPicLeft + 80, 180), 0, 0, 255, 40);
+        },
+        kWaitMs);
+    EXPECT_TRUE(picture) << "no red and blue quarters on the screen";
+    const int first = ShownFrame();
+    EXPECT_TRUE(PumpUntil([&] { return ShownFrame() >= std::min(first + 3, kLastFrame); }, kWaitMs))
+        << "still at frame " << ShownFrame() << " after " << first;
     EXPECT_EQ(Lib().Close(p), PLAYER_OK);
   }
 }
