@@ -1,13 +1,67 @@
-# Shared by the tools: which Windows architecture this host can run under Wine,
-# and where each build lives.
-#   build/      the 32-bit product (always built); build/dist is the program folder
-#   build-x64/  the same code as 64-bit programs, for hosts without 32-bit support
+# Shared by the tools: how this host runs the 32-bit program under Wine, and
+# where each build lives.
+#   build/      the 32-bit product, the program users get; its suite runs on
+#               every host (build/dist is the program folder)
+#   build-x64/  the same code as 64-bit programs (the twin): keeps the code
+#               word-size neutral and runs at native speed everywhere
 sf_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
-# i686 when the kernel runs 32-bit programs (32-bit Wine), else x86_64.
+# The build a tool runs: i686 (the product) unless SF_ARCH names the twin.
 sf_test_arch() {
-  if [ -n "${SF_ARCH:-}" ]; then echo "$SF_ARCH"; return; fi
-  if /usr/lib/wine/wine --version >/dev/null 2>&1; then echo i686; else echo x86_64; fi
+  echo "${SF_ARCH:-i686}"
+}
+
+# Whether this kernel runs 32-bit programs itself. Some kernels have no 32-bit
+# user mode at all ("Exec format error"); there the 32-bit program runs under
+# qemu-user instead.
+sf_host_runs_32bit() {
+  /usr/lib/wine/wine --version >/dev/null 2>&1
+}
+
+# How the 32-bit program runs here: "native", or "emulated" (qemu-user,
+# registered in a binfmt_misc of a private namespace, never system-wide) where
+# the kernel cannot, or when SF_EMULATE_32=1 asks for it on any host. Decided
+# once by the outermost tool (SF_WAY_32), since inside the namespace every
+# 32-bit program runs, whichever way.
+sf_way_32() {
+  if [ -z "${SF_WAY_32:-}" ]; then
+    if [ "${SF_EMULATE_32:-}" = 1 ] || ! sf_host_runs_32bit; then SF_WAY_32=emulated; else SF_WAY_32=native; fi
+    export SF_WAY_32
+  fi
+  echo "$SF_WAY_32"
+}
+
+# One line saying which build runs and how, for the tools that start it.
+sf_describe_run() {
+  case "$1" in
+    i686) if [ "$(sf_way_32)" = native ]; then
+            echo "the 32-bit program ($(sf_build_dir i686)), run natively by 32-bit Wine"
+          else
+            local why="this kernel runs no 32-bit code"
+            [ "${SF_EMULATE_32:-}" != 1 ] || why="SF_EMULATE_32=1"
+            echo "the 32-bit program ($(sf_build_dir i686)), under the qemu-user emulator ($why)"
+          fi ;;
+    x86_64) echo "the 64-bit twin ($(sf_build_dir x86_64)), run natively by 64-bit Wine" ;;
+  esac
+}
+
+# The build a benchmark measures: the 32-bit program where this host runs it
+# natively. Under the emulator its figures would be the emulator's, so there
+# the 64-bit twin is measured; SF_ARCH chooses either. Says which on stderr.
+sf_bench_arch() {
+  local arch=${SF_ARCH:-}
+  if [ -z "$arch" ]; then
+    if [ "$(sf_way_32)" = native ]; then arch=i686; else arch=x86_64; fi
+  fi
+  echo "bench: measuring $(sf_describe_run "$arch")" >&2
+  echo "$arch"
+}
+
+# The emulator, fetched by tools/setup into a cache outside the repository:
+# Debian trixie's qemu-user (10.0), whose qemu-i386 runs 32-bit Wine with
+# threads (bookworm's 7.2 crashes on a program's second thread).
+sf_qemu_dir() {
+  echo "${SF_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/sealforge}/qemu-user"
 }
 
 sf_build_dir() {
