@@ -11,7 +11,6 @@ struct Base {
   int64_t page = 0;
   int64_t rest = 0;    // range - page + 1: the positions the thumb can take
   int track = 0, thumb = 0, freeTrack = 0, arrow = 0, position = 0;
-  bool noRange = false;  // nothing to scroll over: never a thumb
   bool whole = false;    // the page covers the whole range
 };
 
@@ -20,18 +19,20 @@ Base Measure(const Input& in) {
   b.range = static_cast<int64_t>(in.nMax) - in.nMin;
   b.page = std::max(in.nPage, 0);
   b.rest = b.range - b.page + 1;
-  // A maximum below the minimum, or no page over an empty range, has no
-  // thumb; every division below is then avoided.
-  b.noRange = b.range < 0 || (b.page == 0 && b.range <= 0);
-  b.whole = !b.noRange && b.page > 0 && b.rest <= 0;
+  // A page beyond a range would make a thumb longer than its track: it
+  // covers the range as a page of exactly the range does. (A maximum below
+  // the minimum is no such case: its thumb takes the smallest length.)
+  b.whole = b.rest == 0 || (b.rest < 0 && b.range >= 0);
   b.track = std::max(in.length - 2 * in.cell, 0);
-  int64_t t = 0;
-  if (!b.noRange) {
-    t = b.page > 0 ? b.page * b.track / (b.range + 1) : in.systemThumb;
-    if (t < kMinThumb) t = kMinThumb;
-    if (b.track < kMinThumb) t = 0;
-    t = std::min<int64_t>(t, b.track);
+  int64_t t = in.systemThumb;
+  if (b.page > 0) {
+    // A maximum just below the minimum would divide by zero; any smaller
+    // maximum gives a negative length, raised to the smallest below.
+    t = b.range + 1 == 0 ? 0 : b.page * b.track / (b.range + 1);
   }
+  if (t < kMinThumb) t = kMinThumb;
+  if (b.track < kMinThumb) t = 0;
+  t = std::min<int64_t>(t, b.track);  // never longer than the track
   b.thumb = static_cast<int>(t);
   b.freeTrack = b.track - b.thumb;
   b.arrow = b.track == 0 ? in.length / 2 : in.cell;
@@ -44,8 +45,13 @@ Base Measure(const Input& in) {
 int64_t Offset(const Base& b, int64_t last) {
   const int64_t p = b.position, e = b.freeTrack;
   if (b.whole) return e > 0 ? e / 2 : 0;
-  if (b.noRange || e <= 0) return 0;
-  if (b.page == 0) return b.range > p ? e * p / b.range : last;
+  if (e <= 0) return 0;
+  if (b.page == 0) {
+    if (b.range <= p) return last;
+    // An empty range with the position below it would divide by zero: the
+    // thumb stays at the start, as for any position before the range.
+    return b.range == 0 ? 0 : e * p / b.range;
+  }
   return b.range + 1 > p ? e * p / b.rest : last;
 }
 

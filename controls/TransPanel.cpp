@@ -115,8 +115,9 @@ void TCustomTransPanel::SyncPictureTransparency() {
 }
 
 // Only a panel hosted in a window foreign to the program would need its area
-// filled here; on the program's own windows Paint covers every pixel.
-void TCustomTransPanel::ClearBackground() {}
+// filled here; on the program's own windows Paint covers every pixel, so
+// the canvas only takes the colour.
+void TCustomTransPanel::ClearBackground() { Canvas->Brush->Color = GetColor(); }
 
 void TCustomTransPanel::EraseCaption(const TRect&) {}
 
@@ -127,7 +128,7 @@ void TCustomTransPanel::TextChanged() {
 
 void TCustomTransPanel::Resize() {
   vcl::TCustomPanel::Resize();
-  Invalidate();
+  Repaint();
 }
 
 LRESULT TCustomTransPanel::WndProc(UINT msg, WPARAM wp, LPARAM lp) {

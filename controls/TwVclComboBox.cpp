@@ -3,6 +3,8 @@
 #include <commctrl.h>
 #include <windowsx.h>
 
+#include <algorithm>
+
 TTwVclComboBox::TTwVclComboBox(vcl::TComponent* AOwner)
     : vcl::TComboBox(AOwner), m_MyBrush(std::make_unique<vcl::TBrush>()) {
 }
@@ -12,23 +14,28 @@ TTwVclComboBox::~TTwVclComboBox() {
   DestroyHandle();
 }
 
-void TTwVclComboBox::SetPicList(TTwVclScrollbarPicList* v) {
-  m_lwImagelist = v;
-  TakeStyleFontColor();
-}
-
-// The text takes the style's colour. Done when the style changes, never
-// while painting: a font change resets the platform's combo box, which
-// would close a list that is just opening.
+// The text takes the style's colour at every paint, so that it follows
+// later changes of the list's colour or of the font's.
 void TTwVclComboBox::TakeStyleFontColor() {
   if (m_lwImagelist && GetFont()->Color != m_lwImagelist->GetHeaderFontColor(m_nStyle))
     GetFont()->Color = m_lwImagelist->GetHeaderFontColor(m_nStyle);
 }
 
+// The colour is no part of the window's font object: handing the same font
+// to the window again would reset the platform's combo box, which closes a
+// list that is just opening.
+void TTwVclComboBox::FontChanged() {
+  if (HandleAllocated() &&
+      reinterpret_cast<HFONT>(SendMessageW(GetHandle(), WM_GETFONT, 0, 0)) == GetFont()->Handle()) {
+    vcl::TControl::FontChanged();
+    return;
+  }
+  vcl::TComboBox::FontChanged();
+}
+
 void TTwVclComboBox::SetPicstyle(int v) {
   if (!TTwVclScrollbarPicList::Valid(v)) return;
   m_nStyle = v;
-  TakeStyleFontColor();
   if (HandleAllocated()) RedrawWindow(GetHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ERASE);
 }
 
@@ -149,6 +156,7 @@ LRESULT TTwVclComboBox::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
       return r;
     }
     case WM_PAINT: {
+      TakeStyleFontColor();
       if (m_MyButton) PlaceButton();
       LRESULT r = vcl::TComboBox::WndProc(msg, wp, lp);
       if (m_lwImagelist) DrawWindowFrame(GetHandle(), m_lwImagelist->GetBorderColor(m_nStyle), GetColor(), true);
@@ -165,12 +173,44 @@ LRESULT TTwVclComboBox::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
   return vcl::TComboBox::WndProc(msg, wp, lp);
 }
 
+// The list shows as many rows as it holds, at most DropDownCount (which
+// may have changed since the window was made).
+void TTwVclComboBox::AdjustDropDown() {
+  if (!HandleAllocated()) return;
+  const int rows = std::clamp(GetItems()->Count(), 1, std::max(DropDownCount, 1));
+  const int itemHeight = std::max(static_cast<int>(SendMessageW(GetHandle(), CB_GETITEMHEIGHT, 0, 0)), 1);
+  SendMessageW(GetHandle(), CB_SETMINVISIBLE, static_cast<WPARAM>(rows), 0);
+  SetWindowPos(GetHandle(), nullptr, 0, 0, GetWidth(), GetHeight() + rows * itemHeight + 2,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+}
+
 bool TTwVclComboBox::CommandNotify(WORD code) {
   switch (code) {
     case CBN_SELCHANGE:
       // A change that leaves nothing selected is no choice of the user.
       if (GetItemIndex() == -1) return true;
       break;
+    case CBN_DBLCLK:
+      DblClick();
+      return true;
+    case CBN_SETFOCUS:
+    case CBN_KILLFOCUS:
+      // No input method settings exist to set or reset.
+      m_isFocused = code == CBN_SETFOCUS;
+      m_focusChanged = true;
+      return true;
+    case CBN_DROPDOWN: {
+      m_focusChanged = false;
+      const bool handled = vcl::TComboBox::CommandNotify(code);
+      AdjustDropDown();
+      // A drop-down handler that moved the focus: the list opens after this
+      // notification, so it is closed again once it has opened.
+      if (m_focusChanged) {
+        PostMessageW(GetHandle(), WM_CANCELMODE, 0, 0);
+        if (!m_isFocused) PostMessageW(GetHandle(), CB_SHOWDROPDOWN, FALSE, 0);
+      }
+      return handled;
+    }
     case CBN_CLOSEUP:
       if (m_Scrollbar) {
         m_Scrollbar->SetHeight(0);

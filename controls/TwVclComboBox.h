@@ -21,7 +21,7 @@ class TTwVclComboBox : public vcl::TComboBox {
   TTwVclScrollBar* GetMyScrollbar() const { return m_Scrollbar; }
   void SetMyScrollbar(TTwVclScrollBar* v) { m_Scrollbar = v; }
   TTwVclScrollbarPicList* GetPicList() const { return m_lwImagelist; }
-  void SetPicList(TTwVclScrollbarPicList* v);
+  void SetPicList(TTwVclScrollbarPicList* v) { m_lwImagelist = v; }
   int GetPicstyle() const { return m_nStyle; }
   void SetPicstyle(int v);
   vcl::Property<&TTwVclComboBox::GetMyButton, &TTwVclComboBox::SetMyButton> MyButton{this};
@@ -36,6 +36,7 @@ class TTwVclComboBox : public vcl::TComboBox {
 
  protected:
   bool CommandNotify(WORD code) override;
+  void FontChanged() override;
 
  private:
   static LRESULT CALLBACK ButtonWindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR data);
@@ -43,6 +44,7 @@ class TTwVclComboBox : public vcl::TComboBox {
   void UnhookButton();
   LRESULT ListColors(HDC dc, HWND list);
   void TakeStyleFontColor();
+  void AdjustDropDown();
 
   TTwVclScrollBar* m_Scrollbar = nullptr;
   bool m_IsInitscrollbar = false;
@@ -54,4 +56,6 @@ class TTwVclComboBox : public vcl::TComboBox {
   TTwVclButton* m_MyButton = nullptr;
   bool m_isButtonok = true;
   bool m_isInbutton = false;
+  bool m_isFocused = false;     // the combo box (or its edit) holds the focus
+  bool m_focusChanged = false;  // the focus came or went since the last drop-down began
 };

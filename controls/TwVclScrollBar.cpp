@@ -348,7 +348,7 @@ void TTwVclScrollBar::ButtonDown(int x, int y) {
     m_nDragPos = m_ScrollInfo.nPos;
   } else if (hit != kNoPart) {
     m_uClicked = hit;
-    SendStep(hit);
+    SendStep(hit, false);
     SetTimer(GetHandle(), kDelayTimer, kDelayMs, nullptr);
     m_bNotify = false;
     m_bPause = false;
@@ -391,30 +391,28 @@ void TTwVclScrollBar::RepeatTick() {
   RECT client;
   GetClientRect(GetHandle(), &client);
   if (PtInRect(&client, pt) && HitTest(GeometryInput(), Vertical() ? pt.y : pt.x) == kThumb) m_bPause = true;
-  // The end is the last position the page lets the window reach.
-  const int last = m_ScrollInfo.nPage > 1 ? m_ScrollInfo.nMax - static_cast<int>(m_ScrollInfo.nPage) + 1
-                                          : m_ScrollInfo.nMax;
-  switch (scrollgeom::RepeatTick(m_uClicked, m_bPause, m_ScrollInfo.nPos, m_ScrollInfo.nMin, last)) {
+  switch (scrollgeom::RepeatTick(m_uClicked, m_bPause, m_ScrollInfo.nPos, m_ScrollInfo.nMin, m_ScrollInfo.nMax)) {
     case RepeatAction::Nothing: break;
     case RepeatAction::Stop: KillTimer(GetHandle(), kRepeatTimer); break;
-    case RepeatAction::Send: SendStep(m_uClicked); break;
+    case RepeatAction::Send: SendStep(m_uClicked, true); break;
   }
 }
 
 // =========================================================================== notifications
-// In overlay mode the parent hears only of what a list view's bar does; a
-// skinned window's parent hears of scrolling from that window itself.
-void TTwVclScrollBar::SendToParent(int code, int pos) {
+// In overlay mode a press and a drag reach the parent only from a list
+// view's bar (a skinned window's parent hears of them from that window
+// itself); repeated steps reach it always.
+void TTwVclScrollBar::SendToParent(int code, int pos, bool always) {
   HWND parent = ::GetParent(GetHandle());
-  if (!parent || (m_hParent && !m_isParentListview)) return;
+  if (!parent || (!always && m_hParent && !m_isParentListview)) return;
   SendMessageW(parent, Vertical() ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(code, static_cast<WORD>(pos)),
                reinterpret_cast<LPARAM>(GetHandle()));
 }
 
-void TTwVclScrollBar::SendStep(int part) {
+void TTwVclScrollBar::SendStep(int part, bool repeat) {
   // The parent first: the skinned window's answer is mirrored last, so the
   // bar ends up showing that window's own position.
-  SendToParent(part, 0);
+  SendToParent(part, 0, repeat);
   if (m_hParent && !m_isParentDestroy)
     SendMessageW(m_hParent, Vertical() ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(part, 0), 0);
 }
@@ -439,7 +437,7 @@ void TTwVclScrollBar::SendDrag(int code) {
       SendMessageW(m_hParent, Vertical() ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(code, static_cast<WORD>(pos)), 0);
     }
   }
-  SendToParent(code, pos);
+  SendToParent(code, pos, false);
 }
 
 // =========================================================================== the bar's messages
@@ -739,10 +737,14 @@ void TTwVclScrollBar::MirrorInto(TTwVclScrollBar* bar, bool vertical) {
   bar->m_ScrollInfo.nMax = si.nMax;
   bar->m_ScrollInfo.nPage = si.nPage;
   bar->m_ScrollInfo.nPos = si.nPos;
-  // The bar's own drag position wins while it drags.
-  if (!bar->m_bDrag) bar->m_ScrollInfo.nTrackPos = -1;
-  bar->AssignParams(si.nPos, si.nMin, si.nMax, static_cast<int>(std::min<UINT>(si.nPage, INT32_MAX)));
-  if (si.nPage > 0) bar->SetLargeChange(static_cast<int>(std::min<UINT>(si.nPage, INT32_MAX)));
+  bar->m_ScrollInfo.nTrackPos = si.nTrackPos;
+  // The inherited page never exceeds the inherited maximum: each follows
+  // only while the other allows it.
+  const int page = static_cast<int>(std::min<UINT>(si.nPage, INT32_MAX));
+  const int pageSize = bar->GetMax() > page ? page : bar->GetPageSize();
+  const int max = si.nMax > page ? si.nMax : bar->GetMax();
+  bar->AssignParams(si.nPos, si.nMin, max, pageSize);
+  if (page > 0) bar->SetLargeChange(page);
   bar->Repaint();
 }
 

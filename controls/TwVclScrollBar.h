@@ -106,9 +106,9 @@ class TTwVclScrollBar : public vcl::TScrollBar {
   void ButtonDown(int x, int y);
   void ButtonUp(int x, int y);
   void RepeatTick();
-  void SendStep(int part);  // a press or a repeat on an arrow or the track
+  void SendStep(int part, bool repeat);  // a press or a repeat on an arrow or the track
   void SendDrag(int code);
-  void SendToParent(int code, int pos);
+  void SendToParent(int code, int pos, bool always);
   void ResetHold();
 
   void SyncScrollInfo();

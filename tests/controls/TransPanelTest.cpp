@@ -143,7 +143,9 @@ TEST_F(TransPanelTest, DrawStylesPlaceAndCutThePicture) {
       {sTile, 110, 65, kTopLeft},      {sTile, 60, 65, kTopRight},
   };
   for (const Case& c : cases) {
+    panel->Color = static_cast<TColor>(RGB(10, 20, c.style * 40));
     panel->DrawStyle = c.style;
+    EXPECT_EQ(panel->Canvas->Brush->Color, panel->Color) << "the canvas takes the colour before any paint";
     Settle();
     EXPECT_EQ(PanelPixel(c.x, c.y), c.expected) << "style " << c.style << " at " << c.x << "," << c.y;
   }
@@ -155,6 +157,38 @@ TEST_F(TransPanelTest, DrawStylesPlaceAndCutThePicture) {
   EXPECT_EQ(pixels[10 * 150 + 120], under[10 * 150 + 120]);
   EXPECT_EQ(pixels[70 * 150 + 10], under[70 * 150 + 10]);
   EXPECT_EQ(pixels[10 * 150 + 10], kTopLeft);
+}
+
+TEST_F(TransPanelTest, BackgroundEraseIsSwallowed) {
+  panel->Color = vcl::clTeal;
+  Settle();
+  // Asked to erase into a device context, the panel leaves it untouched.
+  vcl::TBitmap bmp(150, 80);
+  for (int i = 0; i < 150 * 80; ++i) bmp.Bits()[i] = 0xFFFF00FFu;
+  EXPECT_NE(SendMessageW(panel->Handle, WM_ERASEBKGND, reinterpret_cast<WPARAM>(bmp.Canvas->GetHandle()), 0), 0);
+  EXPECT_EQ(static_cast<COLORREF>(bmp.Canvas->GetPixel(75, 40)), static_cast<COLORREF>(vcl::clFuchsia));
+  // An erase before the next paint never blanks what the screen shows.
+  RedrawWindow(panel->Handle, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ERASENOW);
+  const auto shown = Grab(panel->Handle, 0, 0, 150, 80);
+  EXPECT_EQ(std::count(shown.begin(), shown.end(), static_cast<COLORREF>(vcl::clTeal)),
+            static_cast<long>(shown.size()));
+}
+
+TEST_F(TransPanelTest, ResizeRepaintsAtOnce) {
+  vcl::TPicture picture;
+  Quadrants(&picture, 100, 60);
+  panel->Picture = &picture;
+  panel->DrawStyle = sStretch;
+  int resized = 0;
+  panel->OnResize = [&](vcl::TObject*) { ++resized; };
+  Settle();
+  ASSERT_EQ(PanelPixel(100, 60), kBottomRight);
+  // No messages are handled in between: the new size is already painted.
+  panel->SetBounds(50, 40, 260, 160);
+  EXPECT_EQ(resized, 1);
+  EXPECT_EQ(PanelPixel(100, 60), kTopLeft);
+  EXPECT_EQ(PanelPixel(200, 60), kTopRight);
+  EXPECT_EQ(PanelPixel(250, 150), kBottomRight);
 }
 
 TEST(TilePicture, EmptyPictureDrawsNothing) {

@@ -40,10 +40,13 @@ TEST(ScrollGeometry, LaysOutTrackThumbAndArrows) {
       {"page covers the range: tracks meet", Bar(100, 0, 99, 100, 0), 66, 0, 17, 17 + 33},
       {"page larger than the range", Bar(100, 0, 9, 50, 0), 66, 0, 17, 17 + 33},
       {"range of length 0", Bar(100, 5, 5, 1, 5), 66, 0, 17, 17 + 33},
-      {"range of length 0, page 0", Bar(100, 5, 5, 0, 5), 66, 0, 17, 17},
-      {"page 0, negative position, empty range", Bar(100, 0, 0, 0, -3), 66, 0, 17, 17},
-      {"maximum below minimum", Bar(100, 10, 9, 0, 10), 66, 0, 17, 17},
-      {"maximum below minimum with a page", Bar(100, 10, 5, 3, 10), 66, 0, 17, 17},
+      {"range of length 0, page 0: system thumb at the end", Bar(100, 5, 5, 0, 5), 66, 17, 17, 100 - 17 - 17},
+      {"range of length 0, page 0, position below it", Bar(100, 0, 0, 0, -3), 66, 17, 17, 17},
+      {"maximum one below minimum: no positions, tracks meet", Bar(100, 10, 9, 0, 10), 66, 0, 17, 17 + 33},
+      {"maximum far below minimum, page 0", Bar(100, 10, 5, 0, 10), 66, 17, 17, 100 - 17 - 17},
+      {"maximum below minimum with a page: smallest thumb", Bar(100, 10, 5, 3, 10), 66, 6, 17, 100 - 17 - 6},
+      {"maximum one below minimum with a page", Bar(100, 10, 9, 3, 10), 66, 6, 17, 100 - 17 - 6},
+      {"system thumb longer than a short track", Bar(45, 0, 99, 0, 0), 11, 11, 17, 17},
       {"negative position stays on the track", Bar(100, 0, 99, 10, -20), 66, 6, 17, 17},
   };
   for (const auto& c : cases) {
@@ -90,7 +93,9 @@ TEST(ScrollGeometry, HitTestFindsThePartUnderAPoint) {
       {"no thumb: track after the position", Bar(38, 0, 99, 10, 45), 19, kPageDown},
       {"no track: first half", Bar(34, 0, 99, 10, 45), 16, kLineUp},
       {"no track: second half", Bar(34, 0, 99, 10, 45), 17, kLineDown},
-      {"maximum below minimum", Bar(100, 10, 9, 0, 10), 50, kPageDown},
+      {"maximum one below minimum: the middle is the thumb", Bar(100, 10, 9, 0, 10), 50, kThumb},
+      {"maximum below minimum with a page: thumb at the end", Bar(100, 10, 5, 3, 10), 80, kThumb},
+      {"range of length 0, page 0: thumb at the end", Bar(100, 5, 5, 0, 5), 70, kThumb},
       {"page 0, empty range, negative position", Bar(100, 0, 0, 0, -1), 50, kPageDown},
       {"beyond the range: thumb at the end", Bar(100, 0, 99, 10, 500), 80, kThumb},
   };

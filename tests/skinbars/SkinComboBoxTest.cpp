@@ -1,72 +1,19 @@
 // The skinned combo box and its colour button under real windows: pictures
 // by colour and mouse state, swallowed clicks, the plain look without a
-// picture list, and the drop-down list with its skinned scroll bar.
+// picture list, the style's colours, and the button window's messages.
+// What needs the list open runs alone (SkinDropDownTest.cpp).
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "SkinTestSupport.h"
-#include "TwVclButton.h"
-#include "TwVclComboBox.h"
-#include "TwVclImageButtonPicList.h"
+#include <string>
+#include <vector>
+
+#include "SkinComboFixture.h"
 
 using namespace skintest;
 using testsupport::PumpUntil;
 
 namespace {
-
-constexpr TButtonColor kColors[] = {fBlue, fGreen, fBlack, fYellow, fRed};
-constexpr TButtonPicState kStates[] = {bpsNormal, bpsMouseOn, bpsMouseDown, bpsDisabled};
-
-// A distinct solid colour per colour and state.
-uint32_t FaceOf(TButtonColor c, TButtonPicState s) {
-  return 0x102030u + static_cast<uint32_t>(c) * 0x280000u + static_cast<uint32_t>(s) * 0x000030u;
-}
-
-class SkinCombo : public testing::Test {
- protected:
-  void SetUp() override {
-    form = new vcl::TForm(nullptr);
-    form->SetBounds(60, 60, 420, 320);
-    buttons = new TTwVclImageButtonPicList(form);
-    for (TButtonColor c : kColors)
-      for (TButtonPicState s : kStates) {
-        vcl::TBitmap face(6, 6);
-        for (int i = 0; i < 36; ++i) face.Bits()[i] = 0xFF000000u | FaceOf(c, s);
-        vcl::TPicture pic;
-        pic.Graphic = &face;
-        buttons->SetPicture(c, s, &pic);
-      }
-    skins = new TTwVclScrollbarPicList(form);
-    for (int n = 1; n <= 5; ++n) LoadScrollSkin(skins, n);
-    skins->SetBorderColor(1, vcl::clRed);
-    skins->SetHeaderFontColor(1, vcl::clBlue);
-    form->Show();
-    TTwVclScrollBar::ReadPointer = &ReadFakePointer;
-  }
-  void TearDown() override {
-    form->Free();
-    TTwVclScrollBar::ReadPointer = &GetCursorPos;
-  }
-  TTwVclButton* MakeButton() {
-    auto* b = new TTwVclButton(form);
-    b->SetBounds(10, 10, 24, 24);
-    b->Parent = form;
-    b->XPicList = buttons;
-    return b;
-  }
-  TTwVclComboBox* MakeCombo(int left, int items) {
-    auto* c = new TTwVclComboBox(form);
-    c->Style = vcl::csDropDownList;
-    c->SetBounds(left, 60, 150, 24);
-    c->Parent = form;
-    for (int i = 0; i < items; ++i) c->Items->Add(L"Choice " + std::to_wstring(i));
-    return c;
-  }
-
-  vcl::TForm* form = nullptr;
-  TTwVclImageButtonPicList* buttons = nullptr;
-  TTwVclScrollbarPicList* skins = nullptr;
-};
 
 TEST_F(SkinCombo, ColourButtonPaintsThePictureOfItsColourAndState) {
   TTwVclButton* b = MakeButton();
@@ -205,55 +152,148 @@ TEST_F(SkinCombo, SelectionThatLeavesNothingSelectedIsNoChoice) {
   EXPECT_EQ(combo->Picstyle, 2);
 }
 
-TEST_F(SkinCombo, DropDownListGetsTheSkinnedScrollBar) {
-  if (!SerialRun()) GTEST_SKIP() << "runs alone as skin_dropdown_alone";
-  TTwVclComboBox* combo = MakeCombo(10, 30);
-  combo->DropDownCount = 8;
-  auto* bar = new TTwVclScrollBar(form);
-  bar->Kind = vcl::sbVertical;
-  bar->Visible = false;
-  bar->Parent = form;
-  bar->PicList = skins;
-  combo->PicList = skins;
-  combo->MyScrollbar = bar;
-  TTwVclButton* button = MakeButton();
-  button->ButtonColor = fGreen;
-  combo->MyButton = button;
-  // The colour button covers the drop-down button.
-  COMBOBOXINFO info{sizeof info};
-  ASSERT_TRUE(GetComboBoxInfo(combo->Handle, &info));
-  EXPECT_EQ(GetParent(button->Handle), combo->GetHandle());
-  EXPECT_EQ(button->Left, info.rcItem.right + 1);
-  EXPECT_EQ(button->Top, info.rcButton.top);
-  EXPECT_EQ(button->GetLeft() + button->GetWidth(), info.rcButton.right);
+TEST_F(SkinCombo, DoubleClickNotificationRunsDblClick) {
+  TTwVclComboBox* combo = MakeCombo(10, 5);
+  int doubles = 0, others = 0;
+  combo->OnDblClick = [&](vcl::TObject*) { ++doubles; };
+  combo->OnClick = combo->OnChange = combo->OnSelect = [&](vcl::TObject*) { ++others; };
+  auto notify = [&](WORD code) {
+    SendMessageW(form->Handle, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(combo->Handle), code),
+                 reinterpret_cast<LPARAM>(combo->GetHandle()));
+  };
+  notify(CBN_DBLCLK);
+  EXPECT_EQ(doubles, 1);
+  // Focus notifications only keep the focus in mind.
+  notify(CBN_SETFOCUS);
+  notify(CBN_KILLFOCUS);
+  EXPECT_EQ(doubles, 1);
+  EXPECT_EQ(others, 0);
+}
 
-  // A press on the colour button opens the list.
-  ASSERT_TRUE(OpenList(form, combo, button, [&] { return IsWindowVisible(bar->GetHandle()) && bar->SkinnedWindow(); }));
-  EXPECT_EQ(button->nMousestatue, 1);
-  EXPECT_FALSE(button->ObjActive);
-  EXPECT_EQ(bar->SkinnedWindow(), info.hwndList);
-  EXPECT_EQ(combo->ListHandle(), info.hwndList);
-  RECT lr, br;
-  GetWindowRect(info.hwndList, &lr);
-  GetWindowRect(bar->Handle, &br);
-  EXPECT_LE(br.right, lr.right);
-  EXPECT_GE(br.right, lr.right - 2);
-  EXPECT_EQ(br.right - br.left, GetSystemMetrics(SM_CXVSCROLL));
-  EXPECT_GT(br.bottom - br.top, 40);
-  // The list scrolls with its keys; the skinned thumb follows.
-  SendMessageW(info.hwndList, WM_VSCROLL, MAKEWPARAM(SB_PAGEDOWN, 0), 0);
-  EXPECT_GT(bar->GetMyScrollInfo().nPos, 0);
-  EXPECT_EQ(bar->GetMyScrollInfo().nPos, GetScrollPos(info.hwndList, SB_VERT));
-  SendMessageW(combo->Handle, CB_SHOWDROPDOWN, FALSE, 0);
-  ASSERT_TRUE(PumpUntil([&] { return !IsWindowVisible(bar->GetHandle()); }, 3000));
-  // Opened again, the list has its bar back, at full length.
-  ASSERT_TRUE(OpenList(form, combo, button, [&] { return IsWindowVisible(bar->GetHandle()) != FALSE; }));
-  PumpUntil([] { return false; }, 200);
-  GetWindowRect(info.hwndList, &lr);
-  GetWindowRect(bar->Handle, &br);
-  EXPECT_GT(br.bottom - br.top, 40);
-  EXPECT_GT(scrollgeom::ComputeLayout(bar->GeometryInput(), true).thumb, 0);
-  SendMessageW(combo->Handle, CB_SHOWDROPDOWN, FALSE, 0);
+// Paints an unopened combo box's drop-down list into a bitmap, as it paints
+// itself when open.
+std::unique_ptr<vcl::TBitmap> ListImage(TTwVclComboBox* combo) {
+  COMBOBOXINFO info{sizeof info};
+  GetComboBoxInfo(combo->Handle, &info);
+  RECT r;
+  GetClientRect(info.hwndList, &r);
+  auto bmp = std::make_unique<vcl::TBitmap>(r.right, r.bottom);
+  SendMessageW(info.hwndList, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(bmp->Canvas->GetHandle()), PRF_CLIENT);
+  return bmp;
+}
+
+int CountOf(const vcl::TBitmap& bmp, COLORREF colour) {
+  const uint32_t rgb = GetRValue(colour) << 16 | GetGValue(colour) << 8 | GetBValue(colour);
+  int n = 0;
+  for (int i = 0; i < bmp.GetWidth() * bmp.GetHeight(); ++i) n += (bmp.Bits()[i] & 0xFFFFFF) == rgb;
+  return n;
+}
+
+TEST_F(SkinCombo, ListTakesTheStylesTextColourOnTheComboBoxColour) {
+  TTwVclComboBox* combo = MakeCombo(10, 5);
+  const vcl::TColor back = static_cast<vcl::TColor>(RGB(0xE8, 0xF4, 0xD0));
+  combo->Color = back;
+  skins->SetHeaderFontColor(2, vcl::clMaroon);
+  // Without a picture list the list keeps the platform's colours.
+  auto plain = ListImage(combo);
+  ASSERT_GT(plain->GetHeight(), 20);
+  EXPECT_EQ(CountOf(*plain, vcl::ColorToRGB(back)), 0);
+  EXPECT_EQ(CountOf(*plain, vcl::ColorToRGB(vcl::clBlue)), 0);
+  combo->PicList = skins;
+  const struct {
+    int style;
+    vcl::TColor text;
+  } styles[] = {{1, vcl::clBlue}, {2, vcl::clMaroon}};
+  for (const auto& st : styles) {
+    combo->Picstyle = st.style;
+    auto img = ListImage(combo);
+    const int h = img->GetHeight();
+    EXPECT_GT(CountOf(*img, vcl::ColorToRGB(back)), img->GetWidth() * h / 2) << st.style;
+    EXPECT_GT(CountOf(*img, vcl::ColorToRGB(st.text)), 0) << st.style;
+    // The brush handed back is of the combo box's colour too.
+    COMBOBOXINFO info{sizeof info};
+    GetComboBoxInfo(combo->Handle, &info);
+    vcl::TBitmap scratch(4, 4);
+    HDC dc = scratch.Canvas->GetHandle();
+    auto brush = reinterpret_cast<HBRUSH>(
+        SendMessageW(combo->Handle, WM_CTLCOLORLISTBOX, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(info.hwndList)));
+    LOGBRUSH lb{};
+    ASSERT_EQ(GetObjectW(brush, sizeof lb, &lb), static_cast<int>(sizeof lb)) << st.style;
+    EXPECT_EQ(lb.lbColor, vcl::ColorToRGB(back)) << st.style;
+    EXPECT_EQ(GetTextColor(dc), vcl::ColorToRGB(st.text)) << st.style;
+    EXPECT_EQ(GetBkColor(dc), vcl::ColorToRGB(back)) << st.style;
+  }
+}
+
+TEST_F(SkinCombo, TextColourFollowsTheStyleColourAtEveryPaint) {
+  // The field shows highlight colours while it holds the focus.
+  auto* edit = new vcl::TEdit(form);
+  edit->SetBounds(10, 200, 80, 22);
+  edit->Parent = form;
+  edit->SetFocus();
+  TTwVclComboBox* combo = MakeCombo(200, 5);
+  combo->ItemIndex = 2;
+  combo->PicList = skins;
+  const HFONT font = reinterpret_cast<HFONT>(SendMessageW(combo->Handle, WM_GETFONT, 0, 0));
+  auto shows = [&](vcl::TColor colour) { return CountOf(*PaintedImage(combo->Handle), vcl::ColorToRGB(colour)) > 0; };
+  EXPECT_TRUE(shows(vcl::clBlue));
+  EXPECT_EQ(combo->Font->Color, vcl::clBlue);
+  // A later change of the list's colour...
+  skins->SetHeaderFontColor(1, vcl::clGreen);
+  EXPECT_TRUE(shows(vcl::clGreen));
+  EXPECT_FALSE(shows(vcl::clBlue));
+  // ...and of the font's: the style's colour comes back.
+  combo->Font->Color = vcl::clRed;
+  EXPECT_TRUE(shows(vcl::clGreen));
+  EXPECT_FALSE(shows(vcl::clRed));
+  EXPECT_EQ(combo->Font->Color, vcl::clGreen);
+  // Only the colour changed: the window keeps its font object.
+  EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(combo->Handle, WM_GETFONT, 0, 0)), font);
+}
+
+TEST_F(SkinCombo, ButtonWindowTogglesOnReleaseAndPassesTheRightButtonOn) {
+  TTwVclComboBox* combo = MakeCombo(10, 5);
+  TTwVclButton* button = MakeButton();
+  combo->MyButton = button;
+  HWND b = button->Handle;
+  int moves = 0, buttonUps = 0;
+  POINT moved{};
+  combo->OnMouseMove = [&](vcl::TObject*, vcl::TShiftState, int x, int y) {
+    ++moves;
+    moved = POINT{x, y};
+  };
+  button->OnMouseUp = [&](vcl::TObject*, vcl::TMouseButton, vcl::TShiftState, int, int) { ++buttonUps; };
+  // Releases alternate: every other one reaches the combo box as a move at
+  // the same place; none reaches the button's own handling.
+  for (int release = 0; release < 4; ++release) {
+    button->ObjActive = false;
+    const int before = moves;
+    Mouse(b, WM_LBUTTONUP, 3, 4);
+    EXPECT_TRUE(button->ObjActive) << release;
+    EXPECT_EQ(moves - before, release % 2 == 0 ? 1 : 0) << release;
+  }
+  EXPECT_EQ(moved.x, button->Left + 3);
+  EXPECT_EQ(moved.y, button->Top + 4);
+  EXPECT_EQ(buttonUps, 0);
+  // The right button: the button's own handling, then the combo box hears
+  // it at the same place.
+  std::vector<std::string> heard;
+  auto record = [&](const char* who, const char* what) {
+    return [&heard, who, what](vcl::TObject*, vcl::TMouseButton btn, vcl::TShiftState, int x, int y) {
+      heard.push_back(std::string(who) + " " + what + " " + (btn == vcl::mbRight ? "right" : "other") + " " +
+                      std::to_string(x) + "," + std::to_string(y));
+    };
+  };
+  button->OnMouseDown = record("button", "down");
+  button->OnMouseUp = record("button", "up");
+  combo->OnMouseDown = record("combo", "down");
+  combo->OnMouseUp = record("combo", "up");
+  Mouse(b, WM_RBUTTONDOWN, 5, 6, MK_RBUTTON);
+  Mouse(b, WM_RBUTTONUP, 5, 6);
+  const std::string at = std::to_string(button->Left + 5) + "," + std::to_string(button->Top + 6);
+  const std::vector<std::string> expected = {"button down right 5,6", "combo down right " + at, "button up right 5,6",
+                                             "combo up right " + at};
+  EXPECT_EQ(heard, expected);
 }
 
 }  // namespace

@@ -59,7 +59,7 @@ void TfrmSkinSample::InitializeLayout() {
   cmbSkin->Style = csDropDownList;
   cmbSkin->Parent = this;
   cmbSkin->SetBounds(260, 160, 180, 24);
-  cmbSkin->DropDownCount = 5;
+  cmbSkin->DropDownCount = 8;
   for (int i = 1; i <= 20; ++i) cmbSkin->Items->Add(L"Skin choice " + std::to_wstring(i));
   cmbSkin->ItemIndex = 0;
   cmbSkin->Picstyle = 5;

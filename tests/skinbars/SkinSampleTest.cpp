@@ -32,7 +32,6 @@ bool Near(uint32_t a, uint32_t b) {
 }
 
 TEST(SkinSample, RendersTheSkinnedControlsWithTheComboBoxOpen) {
-  if (!SerialRun()) GTEST_SKIP() << "runs alone as skin_sample_render";
   vcl::Application->Initialize();
   auto* form = vcl::Create<TfrmSkinSample>(nullptr);
   form->LoadSkins(Utf8ToWide(SF_SOURCE_DIR) + L"/assets/skin/");

@@ -194,18 +194,18 @@ TEST_F(SkinScrollBar, DragFollowsThePointerAndStopsAtTheEnds) {
   EXPECT_FALSE(bar->Dragging());
 }
 
-TEST_F(SkinScrollBar, HeldArrowRepeatsAfterTheDelayAndStopsAtTheEnd) {
-  TTwVclScrollBar* bar = MakeBar(100, 80);
+TEST_F(SkinScrollBar, HeldArrowRepeatsAfterTheDelayAndStopsAtTheMaximum) {
+  TTwVclScrollBar* bar = MakeBar(100, 90);
+  bar->PageSize = 0;  // every position up to the maximum can be reached
   HWND h = bar->Handle;
   Mouse(h, WM_LBUTTONDOWN, 8, 90, MK_LBUTTON);
   ASSERT_EQ(times.size(), 1u);  // one step at once
-  EXPECT_EQ(bar->Position, 81);
-  // 81 .. 90: the last position the page of 10 lets the bar reach.
-  ASSERT_TRUE(HoldAt(h, 8, 90, [&] { return bar->Position == 90; }, 5000));
+  EXPECT_EQ(bar->Position, 91);
+  ASSERT_TRUE(HoldAt(h, 8, 90, [&] { return bar->Position == 99; }, 5000));
   const DWORD reached = GetTickCount();
   HoldAt(h, 8, 90, [&] { return GetTickCount() - reached > 400; }, 1000);
   Mouse(h, WM_LBUTTONUP, 8, 90);
-  ASSERT_EQ(times.size(), 10u);
+  ASSERT_EQ(times.size(), 9u);  // 91 .. 99, then nothing more
   const DWORD delay = times[1] - times[0];
   EXPECT_GE(delay, 450u);
   EXPECT_LE(delay, 1500u);  // timers run late on a loaded machine
@@ -213,6 +213,18 @@ TEST_F(SkinScrollBar, HeldArrowRepeatsAfterTheDelayAndStopsAtTheEnd) {
   EXPECT_GE(rate, 80.0);
   EXPECT_LE(rate, 400.0);
   EXPECT_EQ(bar->HeldPart(), -1);
+}
+
+TEST_F(SkinScrollBar, HeldArrowKeepsSteppingAtTheLastPageUntilTheMaximum) {
+  // With a page of 10 the parent stops the position at 90, short of the
+  // maximum 99: the held arrow goes on asking, as a platform scroll bar does.
+  TTwVclScrollBar* bar = MakeBar(100, 88);
+  HWND h = bar->Handle;
+  Mouse(h, WM_LBUTTONDOWN, 8, 90, MK_LBUTTON);
+  ASSERT_TRUE(HoldAt(h, 8, 90, [&] { return times.size() >= 6; }, 8000));
+  Mouse(h, WM_LBUTTONUP, 8, 90);
+  EXPECT_EQ(bar->Position, 90);
+  for (vcl::TScrollCode code : codes) EXPECT_EQ(code, vcl::scLineDown);
 }
 
 TEST_F(SkinScrollBar, LosingTheMouseStopsTheRepeat) {
@@ -319,6 +331,115 @@ TEST_F(SkinScrollBar, OverlayOnAListBoxScrollsItAndFollowsIt) {
     bar->Free();
     DestroyWindow(list);
   }
+}
+
+TEST_F(SkinScrollBar, OverlayRepeatsReachTheParentButThePressDoesNot) {
+  HWND list = MakeListBox(form, WS_BORDER, 0, 100);
+  TTwVclScrollBar* bar = MakeBar(100);
+  ASSERT_TRUE(bar->SkinWindow(list, nullptr, 0));
+  HWND h = bar->Handle;
+  RECT client;
+  GetClientRect(h, &client);
+  const int y = client.bottom - 5;
+  Mouse(h, WM_LBUTTONDOWN, 8, y, MK_LBUTTON);
+  EXPECT_EQ(SendMessageW(list, LB_GETTOPINDEX, 0, 0), 1);
+  EXPECT_TRUE(codes.empty());  // the list box scrolled; its parent hears nothing of a press
+  ASSERT_TRUE(HoldAt(h, 8, y, [&] { return codes.size() >= 3; }, 5000));
+  Mouse(h, WM_LBUTTONUP, 8, y);
+  for (vcl::TScrollCode code : codes) EXPECT_EQ(code, vcl::scLineDown);
+  // Every repeat reached both the parent and the list box.
+  EXPECT_EQ(SendMessageW(list, LB_GETTOPINDEX, 0, 0), 1 + static_cast<LRESULT>(codes.size()));
+  EXPECT_EQ(bar->GetMyScrollInfo().nPos, GetScrollPos(list, SB_VERT));
+  bar->Free();
+  DestroyWindow(list);
+}
+
+TEST_F(SkinScrollBar, MirroringKeepsThePageWithinTheMaximum) {
+  // The native bar's values always reach the bar's own scroll information;
+  // the inherited PageSize follows only while the inherited Max exceeds the
+  // page, and Max only when the native maximum does.
+  const struct {
+    const char* what;
+    int barMax;  // the inherited Max before mirroring
+    int nMin, nMax, nPage, nPos;
+    int max, pageSize, largeChange;
+  } cases[] = {
+      {"page within both", 99, 0, 50, 20, 5, 50, 20, 20},
+      {"page above the native maximum: Max stays", 99, 0, 5, 6, 0, 99, 6, 6},
+      {"page above the bar's Max: PageSize stays", 3, 0, 30, 8, 4, 30, 10, 8},
+      {"no page: LargeChange stays", 99, 2, 200, 0, 7, 200, 0, 10},
+  };
+  for (const auto& c : cases) {
+    HWND wnd = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL, 150, 20, 120, 160,
+                               form->Handle, nullptr, GetModuleHandleW(nullptr), nullptr);
+    TTwVclScrollBar* bar = MakeBar(100);
+    bar->SetParams(0, 0, c.barMax);
+    ASSERT_EQ(bar->PageSize, 10) << c.what;
+    SCROLLINFO set{sizeof set, SIF_ALL | SIF_DISABLENOSCROLL, c.nMin, c.nMax, static_cast<UINT>(c.nPage), c.nPos};
+    SetScrollInfo(wnd, SB_VERT, &set, TRUE);
+    bar->SkinWindow(wnd, nullptr, 0);
+    SCROLLINFO native{sizeof native, SIF_ALL};
+    ASSERT_TRUE(GetScrollInfo(wnd, SB_VERT, &native)) << c.what;
+    const SCROLLINFO mine = bar->GetMyScrollInfo();
+    EXPECT_EQ(mine.nMin, c.nMin) << c.what;
+    EXPECT_EQ(mine.nMax, c.nMax) << c.what;
+    EXPECT_EQ(mine.nPage, static_cast<UINT>(c.nPage)) << c.what;
+    EXPECT_EQ(mine.nPos, c.nPos) << c.what;
+    EXPECT_EQ(mine.nTrackPos, native.nTrackPos) << c.what;
+    EXPECT_EQ(bar->Min, c.nMin) << c.what;
+    EXPECT_EQ(bar->Max, c.max) << c.what;
+    EXPECT_EQ(bar->PageSize, c.pageSize) << c.what;
+    EXPECT_EQ(bar->LargeChange, c.largeChange) << c.what;
+    bar->Free();
+    DestroyWindow(wnd);
+  }
+}
+
+TEST_F(SkinScrollBar, TopMostOverlayFramesTheWindowInTheBorderColour) {
+  // A drop-down list's kind of window: a bordered pop-up, with the bar over
+  // it as a top-most window of its own.
+  RECT at{900, 100, 1100, 280};
+  HWND list = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, L"LISTBOX", L"",
+                              WS_POPUP | WS_VISIBLE | WS_BORDER | WS_VSCROLL | LBS_NOINTEGRALHEIGHT, at.left, at.top,
+                              at.right - at.left, at.bottom - at.top, form->Handle, nullptr, GetModuleHandleW(nullptr),
+                              nullptr);
+  for (int i = 0; i < 60; ++i)
+    SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>((L"Row " + std::to_wstring(i)).c_str()));
+  skins->SetBorderColor(1, vcl::clRed);
+  skins->SetBorderColor(2, vcl::clLime);
+  TTwVclScrollBar* bar = MakeBar(100);
+  bar->Color = vcl::clYellow;
+  ASSERT_TRUE(bar->SkinWindow(list, nullptr, 1));
+  auto frameColours = [&] {
+    RedrawWindow(list, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    std::vector<COLORREF> seen;
+    HDC dc = GetWindowDC(list);
+    const int w = at.right - at.left, hgt = at.bottom - at.top;
+    for (POINT p : {POINT{0, 0}, POINT{w / 2, 0}, POINT{0, hgt / 2}, POINT{w / 3, hgt - 1}}) seen.push_back(GetPixel(dc, p.x, p.y));
+    ReleaseDC(list, dc);
+    return seen;
+  };
+  for (COLORREF c : frameColours()) EXPECT_EQ(c, vcl::ColorToRGB(vcl::clRed));
+  // The bar covers the native one from above, as a top-most window.
+  RECT br;
+  GetWindowRect(bar->Handle, &br);
+  EXPECT_TRUE(GetWindowLongPtrW(bar->Handle, GWL_EXSTYLE) & WS_EX_TOPMOST);
+  EXPECT_TRUE(IsWindowVisible(bar->Handle));
+  const int b = GetSystemMetrics(SM_CXBORDER);
+  EXPECT_EQ(br.right, at.right - b);
+  EXPECT_EQ(br.top, at.top + b);
+  EXPECT_EQ(br.bottom, at.bottom - b);
+  // Another style takes its own colour; without a picture list the
+  // window's own frame is left alone.
+  bar->Picstyle = 2;
+  for (COLORREF c : frameColours()) EXPECT_EQ(c, vcl::ColorToRGB(vcl::clLime));
+  bar->PicList = nullptr;
+  for (COLORREF c : frameColours()) {
+    EXPECT_NE(c, vcl::ColorToRGB(vcl::clLime));
+    EXPECT_NE(c, vcl::ColorToRGB(vcl::clYellow));
+  }
+  bar->Free();
+  DestroyWindow(list);
 }
 
 TEST_F(SkinScrollBar, OverlayWithABrotherFillsTheCorner) {

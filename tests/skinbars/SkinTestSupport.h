@@ -73,7 +73,7 @@ inline LRESULT Mouse(HWND wnd, UINT msg, int x, int y, WPARAM keys = 0) {
 }
 
 // Opens a combo box's list by a press on its colour button; tries again when
-// another window took the focus (tests run side by side), which closes it.
+// another window took the focus, which closes it.
 template <class Combo, class Button, class Opened>
 bool OpenList(vcl::TForm* form, Combo* combo, Button* button, Opened opened) {
   for (int attempt = 0; attempt < 3; ++attempt) {
@@ -99,14 +99,6 @@ bool HoldAt(HWND wnd, int x, int y, Done done, DWORD timeoutMs) {
     testsupport::PumpUntil([&] { return false; }, 40);
   }
   return true;
-}
-
-// Tests that need the keyboard focus for seconds (an open drop-down list
-// closes when another window takes it) run alone, registered a second time
-// with SF_SERIAL_RUN set; their copies among the parallel tests skip.
-inline bool SerialRun() {
-  wchar_t value[8] = {};
-  return GetEnvironmentVariableW(L"SF_SERIAL_RUN", value, 8) > 0;
 }
 
 inline void PumpFor(DWORD ms) {
