@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cwchar>
 #include <iterator>
@@ -14,8 +15,20 @@ namespace {
 constexpr wchar_t kTagStart[] = L"~sf-";
 constexpr size_t kTagStartLength = std::size(kTagStart) - 1;
 constexpr size_t kStartDigits = 16;
+// The short tag of a partial name where the path has no room for the whole
+// one: "~sf" and eight base-32 digits, the process id and eight bits of the
+// start time.
+constexpr wchar_t kShortTagStart[] = L"~sf";
+constexpr size_t kShortTagStartLength = std::size(kShortTagStart) - 1;
+constexpr size_t kShortDigits = 8;
+constexpr wchar_t kBase32[] = L"0123456789ABCDEFGHIJKLMNOPQRSTUV";
 constexpr wchar_t kPartialEnd[] = L".part";
+constexpr size_t kPartialEndLength = std::size(kPartialEnd) - 1;
 constexpr wchar_t kMarkEnd[] = L".run";
+// Files are opened without the "\\?\" prefix: a path holds at most
+// MAX_PATH - 1 characters, and one name in it at most 255.
+constexpr size_t kMaxPathChars = MAX_PATH - 1;
+constexpr size_t kMaxNameChars = 255;
 
 uint64_t FileTimeValue(const FILETIME& t) { return (static_cast<uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime; }
 
@@ -47,21 +60,61 @@ size_t TagLengthAt(const std::wstring& name, size_t at, DWORD* pid = nullptr, ui
   return i - at;
 }
 
+// Eight bits of a start time that tell two processes of one id apart.
+uint8_t StartCheck(uint64_t start) { return static_cast<uint8_t>((start * 0x9E3779B97F4A7C15ull) >> 56); }
+
+// The length of a well-formed short tag starting at `at`, or 0; its process
+// id and start check when wanted.
+size_t ShortTagLengthAt(const std::wstring& name, size_t at, DWORD* pid = nullptr, uint8_t* check = nullptr) {
+  if (name.compare(at, kShortTagStartLength, kShortTagStart) != 0) return 0;
+  uint64_t value = 0;
+  size_t i = at + kShortTagStartLength;
+  for (size_t n = 0; n < kShortDigits; ++n, ++i) {
+    const wchar_t* digit = i < name.size() && name[i] != L'\0' ? wcschr(kBase32, name[i]) : nullptr;
+    if (!digit) return 0;
+    value = value * 32 + static_cast<uint64_t>(digit - kBase32);
+  }
+  if (pid) *pid = static_cast<DWORD>(value >> 8);
+  if (check) *check = static_cast<uint8_t>(value);
+  return i - at;
+}
+
+std::wstring ShortTagOf(DWORD pid, uint64_t start) {
+  const uint64_t value = (static_cast<uint64_t>(pid) << 8) | StartCheck(start);
+  std::wstring tag = kShortTagStart;
+  for (size_t n = kShortDigits; n-- > 0;) tag += kBase32[(value >> (5 * n)) & 31];
+  return tag;
+}
+
+const std::wstring& ThisShortTag() {
+  static const std::wstring tag = ShortRunTag(ThisRunTag());
+  return tag;
+}
+
 bool EndsWithAt(const std::wstring& name, size_t at, const wchar_t* end) {
   return name.compare(at, std::wstring::npos, end) == 0;
 }
 
-// The tag of a partial file's name: "<name>.<tag>.part", possibly followed by
-// "." and what a writer adds for its own temporary file.
+// Whether ".part" follows at `at`, ending the name or followed by ".".
+bool PartialEndAt(const std::wstring& name, size_t at) {
+  if (name.compare(at, kPartialEndLength, kPartialEnd) != 0) return false;
+  return at + kPartialEndLength == name.size() || name[at + kPartialEndLength] == L'.';
+}
+
+// The tag of a partial file's name: "<name>.<tag>.part", or with the short
+// tag also "~sf<digits>.part" alone, possibly followed by "." and what a
+// writer adds for its own temporary file.
 std::wstring PartialTagOf(const std::wstring& name) {
   for (size_t dot = name.rfind(std::wstring(L".") + kTagStart); dot != std::wstring::npos && dot > 0;
        dot = name.rfind(std::wstring(L".") + kTagStart, dot - 1)) {
     const size_t length = TagLengthAt(name, dot + 1);
-    if (length == 0) continue;
-    const size_t after = dot + 1 + length;
-    const size_t endLength = wcslen(kPartialEnd);
-    if (name.compare(after, endLength, kPartialEnd) != 0) continue;
-    if (after + endLength == name.size() || name[after + endLength] == L'.') return name.substr(dot + 1, length);
+    if (length > 0 && PartialEndAt(name, dot + 1 + length)) return name.substr(dot + 1, length);
+  }
+  for (size_t at = name.rfind(kShortTagStart); at != std::wstring::npos;
+       at = at > 0 ? name.rfind(kShortTagStart, at - 1) : std::wstring::npos) {
+    if (at != 0 && (at < 2 || name[at - 1] != L'.')) continue;
+    const size_t length = ShortTagLengthAt(name, at);
+    if (length > 0 && PartialEndAt(name, at + length)) return name.substr(at, length);
   }
   return L"";
 }
@@ -113,19 +166,28 @@ const std::wstring& ThisRunTag() {
   return tag;
 }
 
+std::wstring ShortRunTag(const std::wstring& tag) {
+  DWORD pid = 0;
+  uint64_t start = 0;
+  if (TagLengthAt(tag, 0, &pid, &start) != tag.size()) return L"";
+  return ShortTagOf(pid, start);
+}
+
 bool RunTagAlive(const std::wstring& tag) {
   DWORD pid = 0;
   uint64_t start = 0;
-  if (TagLengthAt(tag, 0, &pid, &start) != tag.size()) return true;
-  if (pid == GetCurrentProcessId()) return tag == ThisRunTag();
+  uint8_t check = 0;
+  const bool whole = TagLengthAt(tag, 0, &pid, &start) == tag.size();
+  if (!whole && ShortTagLengthAt(tag, 0, &pid, &check) != tag.size()) return true;
+  if (pid == GetCurrentProcessId()) return tag == (whole ? ThisRunTag() : ThisShortTag());
   HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, pid);
   if (!process) return GetLastError() != ERROR_INVALID_PARAMETER;  // no such process
   // A process id is used again once its process has gone: the start time
-  // tells the two apart.
+  // tells the two apart (the short tag's eight bits of it nearly always).
   bool alive = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
   if (alive) {
     const uint64_t actual = ProcessStart(process);
-    if (actual != 0 && actual != start) alive = false;
+    if (actual != 0 && (whole ? actual != start : StartCheck(actual) != check)) alive = false;
   }
   CloseHandle(process);
   return alive;
@@ -137,11 +199,26 @@ std::wstring RunTagOfName(const std::wstring& name) {
   return PartialTagOf(name);
 }
 
-std::wstring PartialPathOf(const std::wstring& finalPath) {
-  return finalPath + L"." + ThisRunTag() + kPartialEnd;
+std::wstring PartialPathOf(const std::wstring& finalPath, size_t writerAdds) {
+  const size_t nameAt = finalPath.find_last_of(L"\\/:") + 1;  // 0 without a folder
+  const std::wstring folder = finalPath.substr(0, nameAt);
+  const std::wstring name = finalPath.substr(nameAt);
+  const std::wstring whole = name + L"." + ThisRunTag() + kPartialEnd;
+  // What the partial name may take so that it, and what its writer adds,
+  // fit wherever the final name did.
+  const size_t limit = std::min(kMaxNameChars, kMaxPathChars - std::min(kMaxPathChars, folder.size()));
+  const size_t room = limit > writerAdds ? limit - writerAdds : 0;
+  if (whole.size() <= room || name.size() > room) return folder + whole;
+  // The short tag, after as much of the final name as still fits.
+  const std::wstring shortEnd = ThisShortTag() + kPartialEnd;
+  if (room < shortEnd.size()) return finalPath;  // no room for any partial name: written as it is
+  size_t keep = room > shortEnd.size() + 1 ? std::min(name.size(), room - shortEnd.size() - 1) : 0;
+  if (keep > 0 && IS_HIGH_SURROGATE(name[keep - 1])) --keep;
+  return folder + (keep > 0 ? name.substr(0, keep) + L"." : std::wstring()) + shortEnd;
 }
 
 bool GiveFinalName(const std::wstring& partial, const std::wstring& finalPath, bool replace) {
+  if (partial == finalPath) return true;  // written under its final name
   const DWORD flags = MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0);
   // A virus scanner or an indexer often opens a new file for a moment just
   // as it is finished; a rename refused for that is tried again for a while
@@ -177,7 +254,7 @@ void MarkRunFolder(const std::wstring& folder) {
 
 void RemoveEndedPartials(const std::wstring& folder) {
   TEndedRuns runs;
-  ForEachEntry(folder, std::wstring(L"*.") + kTagStart + L"*", [&](const std::wstring& name, DWORD attributes) {
+  ForEachEntry(folder, std::wstring(L"*") + kShortTagStart + L"*", [&](const std::wstring& name, DWORD attributes) {
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) return;
     const std::wstring tag = PartialTagOf(name);
     if (!tag.empty() && runs.Ended(tag)) DeleteFileW((IncludeTrailingBackslash(folder) + name).c_str());

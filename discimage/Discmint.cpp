@@ -24,6 +24,13 @@ constexpr size_t kOutputPathChars = 260;
 // One line to the debugger output.
 void Trace(const wchar_t* line) { OutputDebugStringW(line); }
 
+// A refused addition, with the component's code.
+void TraceRefused(const char* what, HRESULT hr) {
+  char line[128];
+  snprintf(line, sizeof line, "%s failed:%d", what, static_cast<int>(hr));
+  OutputDebugStringA(line);
+}
+
 template <class T>
 void ReleaseAndClear(T*& object) {
   if (object) {
@@ -77,7 +84,12 @@ ISOMaker* __stdcall apiISOMakerCreate(void) {
 int32_t __stdcall apiISOMakerAddDirectory(ISOMaker* maker, const wchar_t* imagePath) {
   if (!maker) return 0;
   if (!maker->root || !imagePath) return 1;
-  return FAILED(maker->root->AddDirectory(imagePath)) ? 1 : 0;
+  const HRESULT hr = maker->root->AddDirectory(imagePath);
+  if (FAILED(hr)) {
+    TraceRefused("apiISOMakerAddDirectory AddDirectory", hr);
+    return 1;
+  }
+  return 0;
 }
 
 int32_t __stdcall apiISOMakerAddFile(ISOMaker* maker, const wchar_t* diskFile, const wchar_t* imagePath) {
@@ -99,9 +111,7 @@ int32_t __stdcall apiISOMakerAddFile(ISOMaker* maker, const wchar_t* diskFile, c
   const HRESULT hr = (maker->root && imagePath) ? maker->root->AddFile(imagePath, stream) : E_POINTER;
   stream->Release();  // the image keeps its own reference
   if (FAILED(hr)) {
-    char line[1024];
-    snprintf(line, sizeof line, "apiISOMakerAddFile AddFile failed:%d", static_cast<int>(hr));
-    OutputDebugStringA(line);
+    TraceRefused("apiISOMakerAddFile AddFile", hr);
     return 1;
   }
   return 0;

@@ -161,7 +161,7 @@ class TBuildRun {
     } else {
       // Built under a partial name: a killed build leaves nothing under the final one.
       attempt.PackageFinal = GetOutputFilePath(m_s, name, L"vlp", source);
-      package = PartialPathOf(attempt.PackageFinal);
+      package = PartialPathOf(attempt.PackageFinal, kKernelTemporaryChars);
     }
     attempt.Package = package;
     if (!m_s.OutputIsFolder()) m_shared.m_strTmpVlpFile = package;

@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -14,6 +15,9 @@
 inline constexpr int kKernelPathBytes = 260;
 // The package path: at most 1,023 UTF-8 bytes and the NUL.
 inline constexpr int kPackagePathBytes = 1024;
+// The kernel writes a package as "<path>.<8 hex digits>.sealtmp" and renames
+// it at the end: the characters that name adds to the path it is given.
+inline constexpr size_t kKernelTemporaryChars = 17;
 
 DWORD WINAPI BuildPackageThread(LPVOID parameter);
 DWORD WINAPI BuildSeparatePackagesThread(LPVOID parameter);

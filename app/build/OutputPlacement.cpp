@@ -186,6 +186,9 @@ void ReportCopyFailure(TCopyStatus status) {
 
 TCopyStatus WriteUnderPartialName(const std::wstring& finalPath, bool replace, const TPartialWrite& write) {
   const std::wstring partial = PartialPathOf(finalPath);
+  // Where the path has no room for a partial name the result is written
+  // under its final one: a file there that it may not replace is left alone.
+  if (partial == finalPath && !replace && PathTaken(finalPath)) return TCopyStatus::DestinationFailed;
   TCopyStatus status = write(partial);
   if (status == TCopyStatus::Ok && !GiveFinalName(partial, finalPath, replace)) status = TCopyStatus::DestinationFailed;
   if (status != TCopyStatus::Ok) DeleteIfExists(partial);

@@ -85,7 +85,9 @@ void ReportCopyFailure(TCopyStatus status);
 // and gives it the final name only once it is whole, so that a build killed
 // part way never leaves a half file under that name. `replace`: a file that
 // took the final name meanwhile is replaced (otherwise the placement fails).
-// A failed write or rename deletes the partial file.
+// A failed write or rename deletes the partial file. Where the path has no
+// room for a partial name (PartialPathOf), the result is written under its
+// final name.
 using TPartialWrite = std::function<TCopyStatus(const std::wstring& partial)>;
 TCopyStatus WriteUnderPartialName(const std::wstring& finalPath, bool replace, const TPartialWrite& write);
 

@@ -65,6 +65,7 @@ HRESULT ToHresult(udf::AddResult r) {
     case udf::AddResult::DuplicateName: return IMAPI_E_DUP_NAME;
     case udf::AddResult::ParentNotFound: return IMAPI_E_DIR_NOT_FOUND;
     case udf::AddResult::ImageTooLarge: return IMAPI_E_IMAGE_SIZE_LIMIT;
+    case udf::AddResult::TooManyDirectories: return IMAPI_E_TOO_MANY_DIRS;
   }
   return E_FAIL;
 }

@@ -19,6 +19,7 @@ constexpr HRESULT IMAPI_E_DUP_NAME = static_cast<HRESULT>(0xC0AAB112);
 constexpr HRESULT IMAPI_E_DIR_NOT_FOUND = static_cast<HRESULT>(0xC0AAB11A);
 constexpr HRESULT IMAPI_E_IMAGE_SIZE_LIMIT = static_cast<HRESULT>(0xC0AAB120);
 constexpr HRESULT IMAPI_E_DATA_STREAM_READ_FAILURE = static_cast<HRESULT>(0xC0AAB129);
+constexpr HRESULT IMAPI_E_TOO_MANY_DIRS = static_cast<HRESULT>(0xC0AAB130);
 
 // File systems to create (a bit set); only UDF is made here.
 constexpr int32_t FsiFileSystemUDF = 4;
@@ -47,7 +48,8 @@ class TFsiRefCounted {
 class TFsiDirectoryItem : public TFsiRefCounted {
  public:
   explicit TFsiDirectoryItem(std::shared_ptr<fsimage_detail::ImageState> state);
-  // Paths are relative to the root ("dir\\sub"); the parent must exist.
+  // Paths are relative to the root ("dir\\sub"); the parent must exist and
+  // hold fewer than 65,534 directories (IMAPI_E_TOO_MANY_DIRS).
   HRESULT AddDirectory(const wchar_t* path);
   // The image keeps its own reference to the stream and reads it at make time.
   HRESULT AddFile(const wchar_t* path, IStream* fileData);

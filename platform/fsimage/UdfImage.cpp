@@ -202,6 +202,8 @@ AddResult ImageBuilder::AddNode(std::u16string_view path, Node node) {
   for (char16_t& c : folded) c = FoldCase(c);
   Node& dir = m_nodes[parent];
   if (dir.byFoldedName.count(folded)) return AddResult::DuplicateName;
+  // One more would wrap the parent's link count.
+  if (node.isDir && dir.subdirectories >= kMaxSubdirectories) return AddResult::TooManyDirectories;
 
   node.identifier = EncodeCompressedUnicode(leaf);
   node.parent = parent;
@@ -223,6 +225,7 @@ AddResult ImageBuilder::AddNode(std::u16string_view path, Node node) {
     node.size = FidSize(0);
     m_dirBlocks += 1;
     ++m_dirCount;
+    ++dir.subdirectories;
   } else {
     m_fileBlocks += ownBlocks;
     ++m_fileCount;
@@ -257,6 +260,7 @@ std::unique_ptr<ImageReader> ImageBuilder::CreateReader(std::u16string_view volu
     copy.parent = n.parent;
     copy.isDir = n.isDir;
     copy.size = n.size;
+    copy.subdirectories = n.subdirectories;
     copy.time = n.time;
     copy.source = n.source;
     copy.children = n.children;
@@ -521,10 +525,9 @@ void ImageReader::MakeFileEntry(uint32_t n, uint8_t* out) const {
   Put32(out + 40, 0xFFFFFFFFu);
   // Read for everyone; directories may also be searched.
   Put32(out + 44, node.isDir ? 0x14A5u : 0x1084u);
-  uint16_t links = 1;
-  if (node.isDir)
-    for (uint32_t c : node.children) links = static_cast<uint16_t>(links + (m_nodes[c].isDir ? 1 : 0));
-  Put16(out + 48, links);
+  // Its entry in the parent, and each subdirectory's parent entry; the
+  // builder keeps the sum within 16 bits.
+  Put16(out + 48, static_cast<uint16_t>(1 + node.subdirectories));
   Put64(out + 56, node.size);
   Put64(out + 64, BlocksFor(node.size));
   PutTimestamp(out + 72, node.time);

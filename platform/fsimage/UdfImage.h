@@ -23,6 +23,9 @@ constexpr uint32_t kPartitionStart = 257;
 constexpr uint32_t kMaxExtentBytes = (1u << 30) - kBlockSize;
 // A file identifier holds at most 255 bytes (compression byte included).
 constexpr size_t kMaxIdentifierBytes = 255;
+// A directory's File Entry counts its links in 16 bits: its own entry in the
+// parent and the parent entry of each subdirectory.
+constexpr uint32_t kMaxSubdirectories = 0xFFFF - 1;
 
 // Local date and time with the offset from UTC in minutes.
 struct Timestamp {
@@ -46,6 +49,7 @@ enum class AddResult {
   DuplicateName,   // the directory already holds that name (case ignored)
   ParentNotFound,  // a parent directory is missing or is a file
   ImageTooLarge,   // the image would exceed the block limit
+  TooManyDirectories,  // the parent already holds kMaxSubdirectories directories
 };
 
 // CRC of ECMA-167 descriptor tags (CRC-ITU-T, polynomial 0x1021, start 0).
@@ -88,6 +92,7 @@ class ImageBuilder {
     uint32_t parent = 0;
     bool isDir = false;
     uint64_t size = 0;  // files: data bytes; directories: identifier bytes
+    uint32_t subdirectories = 0;
     Timestamp time;
     std::shared_ptr<FileSource> source;
     std::vector<uint32_t> children;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <thread>
 
@@ -21,6 +22,7 @@ using testsupport::FolderWithFile;
 using testsupport::Touch;
 
 constexpr wchar_t kTag[] = L"~sf-1234-01DB5E6F708192A3";
+constexpr wchar_t kShortTag[] = L"~sf00009KL3";
 
 TEST(RunLeftovers, TagsAreReadOnlyFromTheProgramsOwnNames) {
   struct Case {
@@ -43,14 +45,84 @@ TEST(RunLeftovers, TagsAreReadOnlyFromTheProgramsOwnNames) {
       {L"~sf-1234-01DB5E6F708192A3.txt", L""},
       {L"~sf-1234-01DB5E6F708192A3x", L""},
       {L"my ~sf-1234-01DB5E6F708192A3.part", L""},                   // no dot before the tag
+      // The short tag of a path short of room: process 1234, start check A3.
+      {L"Project.vlp.~sf00009KL3.part", kShortTag},
+      {L"Project.v.~sf00009KL3.part.0a1b2c3d.sealtmp", kShortTag},    // the name cut, a writer's file
+      {L"~sf00009KL3.part", kShortTag},                               // no room for any of the name
+      {L"~sf00009KL3.vlp", L""},                                      // a result named so
+      {L"~sf00009KL3", L""},
+      {L"Project~sf00009KL3.part", L""},
+      {L"Project.vlp.~sf00009kl3.part", L""},
+      {L"Project.vlp.~sf00009KL.part", L""},
+      {L"Project.vlp.~sf00009KL3W.part", L""},
+      {L"Project.vlp.~sf00009KLW.part", L""},                         // W is no digit of base 32
   };
   for (const Case& c : cases) EXPECT_EQ(RunTagOfName(c.name), c.tag) << WideToUtf8(c.name);
+  EXPECT_EQ(ShortRunTag(kTag).substr(0, 10), L"~sf00009KL");  // the process id; then the start check
+  EXPECT_EQ(ShortRunTag(kTag).size(), 11u);
+  EXPECT_EQ(ShortRunTag(kShortTag), L"");
 
   // This run's partial names carry this run's tag, beside the final name.
   const std::wstring partial = PartialPathOf(L"C:\\out\\Project.vlp");
   EXPECT_EQ(partial.rfind(L"C:\\out\\Project.vlp.", 0), 0u) << WideToUtf8(partial);
   EXPECT_EQ(RunTagOfName(partial.substr(7)), ThisRunTag());
   EXPECT_EQ(RunFolderIn(L"D:\\tmp_file_dir"), L"D:\\tmp_file_dir\\" + ThisRunTag() + L"\\");
+}
+
+// Paths are opened without the "\\?\" prefix: at most MAX_PATH - 1
+// characters, 255 of them for the name. Every final path within those limits
+// (each less what the writer appends to the partial name) gets a partial
+// path within them, in the same folder, carrying this run's tag: the whole
+// form while it fits, else the short one after as much of the name as fits;
+// the final path itself only where the folder leaves no room for
+// "~sf<8 digits>.part".
+TEST(RunLeftovers, PartialNamesFitWhereverTheFinalNameFits) {
+  const std::wstring whole = L"." + ThisRunTag() + L".part";
+  const std::wstring shortEnd = ShortRunTag(ThisRunTag()) + L".part";
+  ASSERT_EQ(shortEnd.size(), 16u);
+  const auto check = [&](const std::wstring& folder, const std::wstring& name, size_t adds) {
+    const std::wstring finalPath = folder + name;
+    const std::wstring partial = PartialPathOf(finalPath, adds);
+    const std::string shown = WideToUtf8(finalPath) + " (+" + std::to_string(adds) + ") -> " + WideToUtf8(partial);
+    if (partial.compare(0, folder.size(), folder) != 0 || partial.find(L'\\', folder.size()) != std::wstring::npos)
+      return ::testing::AssertionFailure() << "another folder: " << shown;
+    const std::wstring partialName = partial.substr(folder.size());
+    if (partial.size() + adds > MAX_PATH - 1 || partialName.size() + adds > 255)
+      return ::testing::AssertionFailure() << "too long: " << shown;
+    const size_t room = std::min<size_t>(255, MAX_PATH - 1 - folder.size()) - adds;
+    if (name.size() + whole.size() <= room) {
+      if (partialName != name + whole) return ::testing::AssertionFailure() << "not the whole form: " << shown;
+    } else if (room < shortEnd.size()) {
+      if (partial != finalPath) return ::testing::AssertionFailure() << "not the final path: " << shown;
+    } else {
+      // "~sf<digits>.part" alone, or after the start of the name and a dot.
+      const size_t kept = partialName.size() > shortEnd.size() ? partialName.size() - shortEnd.size() - 1 : 0;
+      const bool form = partialName == shortEnd || (kept > 0 && partialName == name.substr(0, kept) + L"." + shortEnd);
+      if (!form || !testsupport::CarriesTag(partialName, ThisRunTag()))
+        return ::testing::AssertionFailure() << "not the short form: " << shown;
+    }
+    return ::testing::AssertionSuccess();
+  };
+  // Every folder and name length up to the limits, for a writer that adds
+  // nothing and for the kernel's temporary name.
+  for (const size_t adds : {size_t{0}, size_t{17}}) {
+    for (size_t folderLength = 4; folderLength + 5 + adds <= MAX_PATH - 1; ++folderLength) {
+      const std::wstring folder = L"C:\\" + std::wstring(folderLength - 4, L'f') + L"\\";
+      for (size_t nameLength = 5; folderLength + nameLength + adds <= MAX_PATH - 1 && nameLength + adds <= 255;
+           ++nameLength) {
+        ASSERT_TRUE(check(folder, std::wstring(nameLength - 4, L'n') + L".vlp", adds));
+      }
+    }
+  }
+  // A cut never splits a character outside the basic plane.
+  std::wstring clapperboards;
+  for (int i = 0; i < 40; ++i) clapperboards += L"\xD83C\xDFAC";
+  for (size_t folderLength = 160; folderLength < 164; ++folderLength) {
+    const std::wstring folder = L"C:\\" + std::wstring(folderLength - 4, L'f') + L"\\";
+    const std::wstring partial = PartialPathOf(folder + clapperboards + L".exe");
+    EXPECT_TRUE(check(folder, clapperboards + L".exe", 0));
+    EXPECT_FALSE(IS_HIGH_SURROGATE(partial[partial.size() - shortEnd.size() - 2])) << WideToUtf8(partial);
+  }
 }
 
 // A second copy of this test program, held before its first instruction.
@@ -92,16 +164,19 @@ std::wstring WithOtherStart(const std::wstring& tag) {
 }
 
 TEST(RunLeftovers, OnlyARunThatStillRunsCountsAsAlive) {
-  EXPECT_TRUE(RunTagAlive(ThisRunTag()));
+  for (const std::wstring& own : {ThisRunTag(), ShortRunTag(ThisRunTag())}) EXPECT_TRUE(RunTagAlive(own));
   EXPECT_FALSE(RunTagAlive(WithOtherStart(ThisRunTag())));
+  EXPECT_FALSE(RunTagAlive(ShortRunTag(WithOtherStart(ThisRunTag()))));
   Child child;
   ASSERT_TRUE(child.Started());
   const std::wstring tag = child.Tag();
   ASSERT_EQ(RunTagOfName(tag), tag);
-  EXPECT_TRUE(RunTagAlive(tag));
-  EXPECT_FALSE(RunTagAlive(WithOtherStart(tag)));
+  // Whole and short, the tag names the child while it runs and that process only.
+  for (const std::wstring& form : {tag, ShortRunTag(tag)}) EXPECT_TRUE(RunTagAlive(form)) << WideToUtf8(form);
+  for (const std::wstring& other : {WithOtherStart(tag), ShortRunTag(WithOtherStart(tag))})
+    EXPECT_FALSE(RunTagAlive(other)) << WideToUtf8(other);
   child.End();
-  EXPECT_FALSE(RunTagAlive(tag));
+  for (const std::wstring& form : {tag, ShortRunTag(tag)}) EXPECT_FALSE(RunTagAlive(form)) << WideToUtf8(form);
   // A name that is no tag is never taken for an ended run.
   EXPECT_TRUE(RunTagAlive(L"~sf-x"));
 }
@@ -133,9 +208,17 @@ TEST_F(RunLeftoversCleanup, RemovesWhatEndedRunsLeftAndKeepsTheRest) {
   const std::wstring deadWriterFile = Touch(out + L"Project.vlp." + dead + L".part.0a1b2c3d.sealtmp");
   const std::wstring livePartial = Touch(out + L"Other.exe." + live + L".part");
   const std::wstring ownPartial = Touch(PartialPathOf(out + L"Mine.vlp"));
+  // The same under the short tag of a path short of room.
+  const std::wstring deadShort = ShortRunTag(dead), liveShort = ShortRunTag(live);
+  const std::wstring deadShortPartials[] = {Touch(out + L"Proj." + deadShort + L".part"),
+                                            Touch(out + deadShort + L".part"),
+                                            Touch(out + L"Proj." + deadShort + L".part.0a1b2c3d.sealtmp")};
+  const std::wstring liveShortPartial = Touch(out + L"Oth." + liveShort + L".part");
+  const std::wstring ownShortPartial = Touch(out + L"Mi." + ShortRunTag(ThisRunTag()) + L".part");
   const std::wstring authorFiles[] = {Touch(out + L"Project.vlp"), Touch(out + L"movie.part"),
                                       Touch(out + L"notes." + dead + L".txt"),
-                                      Touch(out + L"x.vlp.~sf-" + dead.substr(4, 3) + L".part")};
+                                      Touch(out + L"x.vlp.~sf-" + dead.substr(4, 3) + L".part"),
+                                      Touch(out + deadShort + L".vlp"), Touch(out + L"x" + deadShort + L".part")};
   const std::wstring folderWithPartialName = FolderWithFile(out + L"album.vlp." + dead + L".part\\");
 
   // Build folders below the shared temporary root.
@@ -161,6 +244,8 @@ TEST_F(RunLeftoversCleanup, RemovesWhatEndedRunsLeftAndKeepsTheRest) {
   RemoveEndedMarkedFolders(temp, L"kv_*");
 
   for (const std::wstring& gone : {deadPartial, deadWriterFile}) EXPECT_FALSE(FileExists(gone)) << WideToUtf8(gone);
+  for (const std::wstring& gone : deadShortPartials) EXPECT_FALSE(FileExists(gone)) << WideToUtf8(gone);
+  for (const std::wstring& kept : {liveShortPartial, ownShortPartial}) EXPECT_TRUE(FileExists(kept)) << WideToUtf8(kept);
   for (const std::wstring& gone : {deadBuild, deadTemp})
     EXPECT_FALSE(DirectoryExists(gone)) << WideToUtf8(gone);
   for (const std::wstring& kept : {livePartial, ownPartial, oldStyle}) EXPECT_TRUE(FileExists(kept)) << WideToUtf8(kept);

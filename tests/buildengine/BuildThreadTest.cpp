@@ -176,6 +176,51 @@ TEST(BuildPackage, OutputKindsByResultKinds) {
   }
 }
 
+// A result whose path reaches the limit (MAX_PATH - 1 characters, less the
+// kernel's temporary name for a package it builds in place) is still
+// written, under a shorter partial name, and nothing else stays beside it.
+// A short folder brings the names near the 255 characters a name may hold,
+// a limit that Wine keeps too.
+TEST(BuildPackage, ResultsAtThePathLimit) {
+  struct Case {
+    const wchar_t* name;
+    bool vlp;
+    bool usb;
+    size_t writerAdds;
+  };
+  const Case cases[] = {
+      {L"folder-vlp", true, false, kKernelTemporaryChars},
+      {L"folder-exe", false, false, 0},
+      {L"usb-vlp", true, true, 0},
+  };
+  const std::wstring root = L"C:\\sf-limit\\";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Narrow(c.name));
+    TRig rig(std::wstring(L"limit-") + c.name);
+    auto& [e, s, shared] = rig;
+    const std::wstring folder = root + c.name + L"\\";
+    DeleteFolderTree(folder);
+    ASSERT_TRUE(ForceDirectoryChecked(folder));
+    const std::wstring ext = c.vlp ? L".vlp" : L".exe";
+    const std::wstring name = L"Limit" + std::wstring(MAX_PATH - 1 - c.writerAdds - folder.size() - 5 - ext.size(), L'x');
+    s.edOutput = folder;
+    s.edProjectID.Text = name;
+    s.cbVlp = c.vlp;
+    s.rdUSB = c.usb;
+    s.cmbOutputType = c.usb ? 2 : 1;
+    Files files{{"a.mp4", AddSource(e, s, L"a.mp4", 100000, 8)}};
+
+    const TOutcome out = Build(shared, s);
+    ASSERT_EQ(out.result, 1u) << Narrow(g_buildErrorText) << " " << g_buildErrorCode;
+    EXPECT_EQ(shared.m_strOutFile, folder + name + ext);
+    EXPECT_EQ(shared.m_strOutFile.size() + c.writerAdds, MAX_PATH - 1u);
+    ExpectPackageHolds(shared.m_strOutFile, "secret", files);
+    EXPECT_EQ(Listing(folder), (std::vector<std::wstring>{name + ext}));
+    DeleteFolderTree(folder);
+  }
+  RemoveDirectoryW(ExcludeTrailingBackslash(root).c_str());
+}
+
 TEST(BuildPackage, ExecutableListsItsFilesWithThePassword) {
   TRig rig(L"exe-list");
   auto& [e, s, shared] = rig;

@@ -3,6 +3,8 @@
 // the burning command.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "BuildTestSupport.h"
 #include "OutputPlacement.h"
 #include "SysUtils.h"
@@ -154,6 +156,34 @@ TEST(PartialName, FinalNameOnlyForAWholeResult) {
     else
       EXPECT_EQ(sealtest::ReadBytes(result), c.finalBytes);
   }
+}
+
+// A folder as long as a folder may be (248 characters with its backslash)
+// leaves a name no room for a partial one: the result is written under its
+// final name, and a file there that it may not replace stays untouched.
+TEST(PartialName, NoRoomForOneWritesUnderTheFinalName) {
+  std::wstring folder = Scratch(L"partial-deep");
+  while (folder.size() < 248) folder += std::wstring(std::min<size_t>(100, 248 - folder.size() - 1), L'd') + L"\\";
+  ASSERT_EQ(folder.size(), 248u);
+  ASSERT_TRUE(ForceDirectoryChecked(folder));
+  const std::wstring result = folder + L"P.vlp";
+  int writes = 0;
+  const auto write = [&](TCopyStatus status) {
+    return [&, status](const std::wstring& path) {
+      ++writes;
+      EXPECT_EQ(path, result);
+      sealtest::WriteBytes(path, {1, 2, 3});
+      return status;
+    };
+  };
+  EXPECT_EQ(WriteUnderPartialName(result, false, write(TCopyStatus::WriteFailed)), TCopyStatus::WriteFailed);
+  EXPECT_FALSE(FileExists(result));
+  EXPECT_EQ(WriteUnderPartialName(result, false, write(TCopyStatus::Ok)), TCopyStatus::Ok);
+  EXPECT_EQ(sealtest::ReadBytes(result), (std::vector<uint8_t>{1, 2, 3}));
+  sealtest::WriteBytes(result, {7});
+  EXPECT_EQ(WriteUnderPartialName(result, false, write(TCopyStatus::Ok)), TCopyStatus::DestinationFailed);
+  EXPECT_EQ(sealtest::ReadBytes(result), (std::vector<uint8_t>{7}));
+  EXPECT_EQ(writes, 2);
 }
 
 // A destination that takes no bytes (a full disk): the first write fails.

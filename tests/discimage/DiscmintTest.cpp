@@ -263,6 +263,22 @@ TEST_F(DiscmintTest, CapIsCheckedAgainstTheWholeImage) {
   apiISOMakerClose(m);
 }
 
+// A folder's link count has 16 bits: the subfolder that would wrap it is
+// refused with the component's code, and files still go in.
+TEST_F(DiscmintTest, SubfolderBeyondTheLinkCountIsRefused) {
+  WriteSource(Path(L"in.bin"), 10, 10);
+  ISOMaker* m = apiISOMakerCreate();
+  ASSERT_NE(m, nullptr);
+  for (int i = 0; i < 65534; ++i) {
+    ASSERT_EQ(apiISOMakerAddDirectory(m, (L"d" + std::to_wstring(i)).c_str()), 0) << i;
+  }
+  EXPECT_EQ(apiISOMakerAddDirectory(m, L"one more"), 1);
+  EXPECT_TRUE(HasLine("apiISOMakerAddDirectory AddDirectory failed:-1062555344"))
+      << (Lines().empty() ? "no line" : Lines().back());
+  EXPECT_EQ(apiISOMakerAddFile(m, Path(L"in.bin").c_str(), L"player.exe"), 0);
+  apiISOMakerClose(m);
+}
+
 TEST_F(DiscmintTest, MissingDiskFile) {
   ISOMaker* m = apiISOMakerCreate();
   ASSERT_NE(m, nullptr);

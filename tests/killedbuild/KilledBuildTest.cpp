@@ -1,7 +1,8 @@
 // A build ended from outside part way: a child process runs the real main
 // window with the shipped kernel, starts a build and, once the result is
-// being written (the package by the kernel, the executable's append, the disc
-// image), freezes its build thread and says so; this test then terminates the
+// being written (the package by the kernel, also at the path limit where its
+// partial name takes the short tag, the executable's append, the disc image),
+// freezes its build thread and says so; this test then terminates the
 // child. Nothing may lie under a final name. The program started afterwards
 // removes the ended runs' temporaries and partial results, silently, and
 // keeps those of a run that still goes on (this test process) and files
@@ -9,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <cwchar>
 
+#include "BuildThreads.h"
 #include "LeftoverFiles.h"
 #include "MainWindowRun.h"
 #include "RunLeftovers.h"
@@ -40,7 +43,7 @@ const char kBurner[] =
     "[E]\r\nIdentification=VIRTBURNDVD-RW WRITER 241.00\r\nRead=CD-R,CD-RW,DVD-R,DVD-RW,\r\n"
     "Write=CD-R,CD-RW,DVD-R,DVD-RW,\r\nDisc=1\r\nBlank=1\r\nMediumKind=1024\r\nDiscFolder=DiscE\r\n";
 
-// Whether a file of this run's naming lies in the folder.
+// Whether a file carrying this tag (in this form) lies in the folder.
 bool HoldsPartialOf(const std::wstring& folder, const std::wstring& tag) {
   WIN32_FIND_DATAW data;
   HANDLE h = FindFirstFileW((folder + L"*").c_str(), &data);
@@ -60,6 +63,13 @@ bool Begun(const std::wstring& path) {
   if (h == INVALID_HANDLE_VALUE) return false;
   FindClose(h);
   return true;
+}
+
+// A project name whose package path reaches the limit together with the
+// kernel's temporary name: its partial name takes the short tag.
+std::wstring LongProjectName(const std::wstring& out) {
+  const size_t path = MAX_PATH - 1 - kKernelTemporaryChars;
+  return L"Long" + std::wstring(path - out.size() - wcslen(L"Long.vlp"), L'x');
 }
 
 // The child's part, run only when the test below starts it.
@@ -86,7 +96,7 @@ TEST(KilledBuildChild, DISABLED_BuildsUntilEnded) {
   frmMain->btnNav5Click(frmMain->btnNav5);
   frmMain->rdSamePw->Checked = true;
   frmMain->edPw1->Text = std::wstring(L"secret");
-  frmMain->edProjectID->Text = std::wstring(L"Project");
+  frmMain->edProjectID->Text = scenario == L"long" ? LongProjectName(out) : std::wstring(L"Project");
   frmMain->cbVlp->Checked = scenario != L"exe";
   const int output = disc ? 3 : 1;
   frmMain->cmbOutputType->ItemIndex = frmMain->cmbOutputType->Items->Count() == 4 ? output : output - 1;
@@ -104,7 +114,8 @@ TEST(KilledBuildChild, DISABLED_BuildsUntilEnded) {
     if (disc) return frmMain->m_build->ImageProgress(percent) && Begun(frmMain->m_strTmpRootDir + L"player.iso");
     const bool exe = scenario == L"exe";
     const double progress = frmMain->m_build->m_fProg.load();
-    return (exe ? progress >= 80 : progress > 1) && Begun(out + (exe ? L"Project.exe" : L"Project.vlp"));
+    const wchar_t* begins = exe ? L"Project.exe" : scenario == L"long" ? L"Long" : L"Project.vlp";
+    return (exe ? progress >= 80 : progress > 1) && Begun(out + begins);
   };
   vcl::ModalScript::Begin();
   frmMain->btnMakeFileClick(frmMain->btnMakeFile);
@@ -124,10 +135,15 @@ TEST(KilledBuild, NothingUnderTheFinalNameAndTheNextStartRemovesTheLeftovers) {
 
   struct Case {
     const wchar_t* scenario;
-    const wchar_t* finalName;  // in the output folder, or in the run's build folder for a disc
+    std::wstring finalName;  // in the output folder, or in the run's build folder for a disc
+    bool shortTag;           // the path leaves no room for the whole tag
   };
   std::vector<std::wstring> ended;
-  for (const Case& c : {Case{L"package", L"Project.vlp"}, Case{L"exe", L"Project.exe"}, Case{L"disc", L"player.iso"}}) {
+  const Case cases[] = {{L"package", L"Project.vlp", false},
+                        {L"exe", L"Project.exe", false},
+                        {L"disc", L"player.iso", false},
+                        {L"long", LongProjectName(out) + L".vlp", true}};
+  for (const Case& c : cases) {
     SCOPED_TRACE(WideToUtf8(c.scenario));
     const std::wstring signal = base + c.scenario + L".signal";
     SetEnvironmentVariableW(kScenario, c.scenario);
@@ -149,8 +165,9 @@ TEST(KilledBuild, NothingUnderTheFinalNameAndTheNextStartRemovesTheLeftovers) {
 
     const std::wstring buildFolder = kTmpRoot + tag + L"\\";
     const std::wstring target = std::wstring(c.scenario) == L"disc" ? buildFolder : out;
+    ASSERT_LE(out.size() + c.finalName.size(), MAX_PATH - 1u);
     EXPECT_FALSE(FileExists(target + c.finalName)) << "a half result under its final name";
-    EXPECT_TRUE(HoldsPartialOf(target, tag)) << "the build was not caught while writing";
+    EXPECT_TRUE(HoldsPartialOf(target, c.shortTag ? ShortRunTag(tag) : tag)) << "the build was not caught while writing";
   }
   if (HasFailure()) return;
 
@@ -173,7 +190,8 @@ TEST(KilledBuild, NothingUnderTheFinalNameAndTheNextStartRemovesTheLeftovers) {
   ASSERT_NE(main, nullptr) << "the program did not show its window";
   const auto endedLeftovers = [&] {
     for (const std::wstring& tag : ended) {
-      if (DirectoryExists(kTmpRoot + tag + L"\\") || HoldsPartialOf(out, tag)) return true;
+      if (DirectoryExists(kTmpRoot + tag + L"\\") || HoldsPartialOf(out, tag) || HoldsPartialOf(out, ShortRunTag(tag)))
+        return true;
       WIN32_FIND_DATAW data;
       HANDLE h = FindFirstFileW((temp + L"kv_*").c_str(), &data);
       if (h == INVALID_HANDLE_VALUE) continue;
