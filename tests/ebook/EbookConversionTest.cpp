@@ -1,12 +1,15 @@
-// The second build's e-book input: the extension test, the converter's call
-// with its output names, the limited wait, and the worker's e-book branch.
+// The second build's e-book input: the extension test and the languages'
+// e-book filter, the converter's call with its output names, the limited
+// wait, and the worker's e-book branch.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <set>
 #include <thread>
 
 #include "Ebook.h"
 #include "FileListRules.h"
+#include "LanguageRules.h"
 #include "SevenZipArchive.h"
 #include "TestSupport.h"
 
@@ -28,6 +31,52 @@ TEST(EbookFile, ExtensionIsExactlyOneOfTheList) {
       {L"C:\\b\\epub", false},       {L"C:\\b.epub\\noext", false}, {L"C:\\b\\a.epub.txt", false},
   };
   for (const auto& c : cases) EXPECT_EQ(IsEbookFile(c.path), c.ebook) << WideToUtf8(c.path);
+}
+
+// Every shipped language's e-book filter ("|<name>|*.a;*.b;...") lists
+// exactly the e-book extensions, each once, so the second build's joined
+// filter lets every e-book kind through folder adds and drops, and nothing
+// that is no e-book here.
+TEST(EbookFilter, EveryLanguageListsExactlyTheEbookExtensions) {
+  const std::wstring lang = WinPath(SF_EBOOK_DIST_DIR) + L"Lang\\";
+  std::vector<std::wstring> files;
+  WIN32_FIND_DATAW found;
+  HANDLE h = FindFirstFileW((lang + L"Sealforge_*.ini").c_str(), &found);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  do files.push_back(lang + found.cFileName);
+  while (FindNextFileW(h, &found));
+  FindClose(h);
+  ASSERT_GE(files.size(), 2u);
+
+  const std::set<std::wstring> ebooks(std::begin(kEbookExtensions), std::end(kEbookExtensions));
+  ASSERT_EQ(ebooks.size(), 15u);
+  for (const std::wstring& ini : files) {
+    SCOPED_TRACE(WideToUtf8(ini));
+    const std::wstring text = ReadIniString(ini, L"Main", L"strFilterEbook", L"error");
+    ASSERT_EQ(text.substr(0, 1), L"|");
+    const size_t patterns = text.find(L'|', 1);
+    ASSERT_NE(patterns, std::wstring::npos);
+    EXPECT_GT(patterns, 1u) << "the filter has a name";
+    std::vector<std::wstring> listed;
+    for (size_t at = patterns + 1; at <= text.size();) {
+      const size_t end = std::min(text.find(L';', at), text.size());
+      const std::wstring pattern = text.substr(at, end - at);
+      ASSERT_EQ(pattern.substr(0, 1), L"*") << WideToUtf8(pattern);
+      listed.push_back(pattern.substr(1));
+      at = end + 1;
+    }
+    EXPECT_EQ(listed.size(), 15u);
+    EXPECT_EQ(std::set<std::wstring>(listed.begin(), listed.end()), ebooks);
+
+    const std::wstring joined =
+        LowerText(ReadIniString(ini, L"Main", L"P2_8", L"error") + ReadIniString(ini, L"Main", L"P2_9", L"error") +
+                  text + ReadIniString(ini, L"Main", L"strAllFilter", L"error"));
+    for (const std::wstring& ext : ebooks) {
+      EXPECT_TRUE(PassesAddFilter(L"C:\\b\\book" + ext, joined)) << WideToUtf8(ext);
+      EXPECT_TRUE(IsEbookFile(L"C:\\b\\book" + ext)) << WideToUtf8(ext);
+    }
+    EXPECT_FALSE(PassesAddFilter(L"C:\\b\\notes.pdb", joined));
+  }
 }
 
 // A context with an ArgsRecorder in place of the e-book converter.
