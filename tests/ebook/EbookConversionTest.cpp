@@ -11,6 +11,7 @@
 #include "FileListRules.h"
 #include "LanguageRules.h"
 #include "SevenZipArchive.h"
+#include "TestFiles.h"
 #include "TestSupport.h"
 
 using namespace convert_test;
@@ -105,6 +106,7 @@ TEST(EbookConverter, ReadyOnlyWhenPresentAndNotEmpty) {
 // The PDF goes into the temporary folder under the e-book's base name; when
 // that name, or the name the worker moves it to, is taken, into a new
 // time-named folder (a fresh one each time), so no earlier file is replaced.
+// (A converter that writes no PDF leaves no such folder: see below.)
 TEST(EbookConverter, OutputNameAndTakenNames) {
   const std::wstring root = FreshFolder();
   EbookRecorder setup(root);
@@ -138,15 +140,62 @@ TEST(EbookConverter, OutputNameAndTakenNames) {
     const std::wstring pdf = ConvertEbookToPdf(again.context, source);
     const std::wstring folder = pdf.substr(0, pdf.find_last_of(L'\\'));
     EXPECT_EQ(folder.substr(0, t.size() + 1), t + L"\\") << WideToUtf8(pdf);
-    EXPECT_TRUE(DirectoryExists(folder));
     EXPECT_EQ(ReadBytes(t + L"\\" + c.taken), "earlier");
     EXPECT_EQ(RecordedArgs(again.exe), L"\"" + source + L"\" \"" + pdf + L"\"");
   }
-  // Taken twice within one millisecond: each conversion still gets its own folder.
+  // Taken twice within one millisecond: each conversion still gets its own
+  // folder, which keeps the PDF a converter wrote there.
+  ASSERT_TRUE(CopyFileW((TestBinFolder() + L"PdfOfAnyBook.exe").c_str(), setup.exe.c_str(), FALSE));
   WriteBytes(temp + L"\\My Book.pdf", "earlier");
   const std::wstring first = ConvertEbookToPdf(setup.context, source);
   const std::wstring second = ConvertEbookToPdf(setup.context, source);
   EXPECT_NE(timeNamed(first), timeNamed(second));
+  EXPECT_EQ(ReadBytes(first).substr(0, 5), "%PDF-");
+  EXPECT_EQ(ReadBytes(second).substr(0, 5), "%PDF-");
+}
+
+// A book the converter makes no PDF of: a time-named folder made for it
+// goes again, and nothing else in the temporary folder changes, also through
+// the worker's branch.
+TEST(EbookConverter, NoPdfLeavesNoFolderBehind) {
+  const std::wstring root = FreshFolder();
+  EbookRecorder setup(root);  // runs, writes no PDF
+  const std::wstring temp = setup.context.tempDir;
+  const std::wstring source = root + L"Lost.mobi";
+  WriteBytes(source, "x");
+  // The names in a folder, files and folders alike.
+  const auto entries = [](const std::wstring& folder) {
+    const std::vector<std::wstring> names = sealtest::ListFolder(ExcludeTrailingBackslash(folder));
+    return std::set<std::wstring>(names.begin(), names.end());
+  };
+  const struct {
+    const wchar_t* taken;  // a name in the temporary folder before the conversion
+  } cases[] = {{L""}, {L"Lost.pdf"}, {L"Lost.mobi"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(WideToUtf8(c.taken));
+    DeleteFolderTree(temp);
+    ASSERT_TRUE(CreateDirectoryW(ExcludeTrailingBackslash(temp).c_str(), nullptr));
+    std::set<std::wstring> before;
+    if (*c.taken) {
+      WriteBytes(temp + c.taken, "earlier");
+      before.insert(c.taken);
+    }
+    const std::wstring pdf = ConvertEbookToPdf(setup.context, source);
+    ASSERT_FALSE(pdf.empty());
+    EXPECT_EQ(RecordedArgs(setup.exe), L"\"" + source + L"\" \"" + pdf + L"\"") << "the converter ran";
+    EXPECT_FALSE(FileExists(pdf));
+    EXPECT_EQ(entries(temp), before);
+    if (*c.taken) {
+      EXPECT_EQ(ReadBytes(temp + c.taken), "earlier");
+    }
+  }
+
+  WriteBytes(setup.context.programFolder + L"Docpress.dll", "7z");
+  int dotNetSteps = 0;
+  std::wstring listed;
+  EXPECT_EQ(AddEbook(setup.context, source, listed, [&dotNetSteps] { ++dotNetSteps; }), EbookStep::Skip);
+  EXPECT_EQ(dotNetSteps, 1);
+  EXPECT_EQ(entries(temp), std::set<std::wstring>{L"Lost.mobi"});
 }
 
 TEST(EbookConverter, HungConverterEndsAtLimitOrCancel) {
