@@ -6,8 +6,8 @@
 #include "WindowHelpers.h"
 
 std::function<void(HWND, const std::wstring&)> TfrmMakeAgain::OpenInShell = [](HWND owner,
-                                                                              const std::wstring& folder) {
-  OpenWithShell(owner, L"\"" + folder + L"\"");
+                                                                              const std::wstring& file) {
+  OpenWithShell(owner, file);
 };
 
 TfrmMakeAgain::TfrmMakeAgain(vcl::TComponent* AOwner, const TMakeAgainSetup& setup)
@@ -49,7 +49,7 @@ void TfrmMakeAgain::FormCreate(vcl::TObject*) {
   btnOpenOutput->Caption = MainText(L"btnOpenOutput");
   btnOK->Caption = text(L"btnOK");
   btnCancel->Caption = text(L"btnCancel");
-  lbOutputHit->Caption = MainText(L"P3_13") + L" N/A";
+  SetOutputHit(MainText(L"P3_13") + L" N/A");
 }
 
 void TfrmMakeAgain::FormShow(vcl::TObject*) { m_bRet = 0; }
@@ -69,7 +69,7 @@ void TfrmMakeAgain::btnBrowseClick(vcl::TObject*) {
 bool TfrmMakeAgain::CheckDiskSpace() {
   const std::wstring folder = TrimBlanks(edOutput->GetText());
   if (!HasDriveColon(folder)) {
-    lbOutputHit->Caption = MainText(L"P3_13") + L" N/A";
+    SetOutputHit(MainText(L"P3_13") + L" N/A");
     return false;
   }
   // The main window's figures stay as they are: only this line changes.
@@ -78,8 +78,13 @@ bool TfrmMakeAgain::CheckDiskSpace() {
   std::wstring line;
   const bool enough =
       FolderSpaceLine(freeBytes, need, SpaceTexts{MainText(L"P3_13"), MainText(L"P3_14"), MainText(L"P3_15")}, line);
-  lbOutputHit->Caption = line;
+  SetOutputHit(line);
   return enough;
+}
+
+void TfrmMakeAgain::SetOutputHit(const std::wstring& text) {
+  lbOutputHit->Caption = text;
+  PlaceOutputHit();
 }
 
 void TfrmMakeAgain::btnOKClick(vcl::TObject*) {
@@ -100,7 +105,7 @@ void TfrmMakeAgain::btnCancelClick(vcl::TObject*) { Close(); }
 
 void TfrmMakeAgain::btnOpenOutputClick(vcl::TObject*) {
   const std::wstring folder = TrimBlanks(m_setup.buildFolder);
-  if (DirectoryExists(folder) && OpenInShell) OpenInShell(Handle, folder);
+  if (DirectoryExists(folder) && OpenInShell) OpenInShell(Handle, L"\"" + folder + L"\"");
 }
 
 void TfrmMakeAgain::btnRefreshDiscClick(vcl::TObject*) { TimerInitDrives->Enabled = true; }

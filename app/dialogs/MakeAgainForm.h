@@ -64,11 +64,15 @@ class TfrmMakeAgain : public vcl::TForm {
   // Room on the chosen USB folder's drive; writes lbOutputHit.
   bool CheckDiskSpace();
 
-  // How Open hands the folder to the shell; tests replace it.
-  static std::function<void(HWND owner, const std::wstring& folder)> OpenInShell;
+  // How Open hands the folder, in double quotes, to the shell's "open"; tests
+  // replace it.
+  static std::function<void(HWND owner, const std::wstring& file)> OpenInShell;
 
  private:
   void CreateControls();
+  // The free-space line's text, and its place: a longer text grows leftwards.
+  void SetOutputHit(const std::wstring& text);
+  void PlaceOutputHit();
   std::wstring MainText(const wchar_t* key) const;
   int Box(const std::wstring& text, UINT flags);
   TMakeAgainSetup m_setup;

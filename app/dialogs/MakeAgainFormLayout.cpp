@@ -1,4 +1,6 @@
 // The make-again dialog's controls with their design values.
+#include <algorithm>
+
 #include "FormBuild.h"
 #include "MakeAgainForm.h"
 
@@ -19,15 +21,28 @@ vcl::TPanel* MakeGroup(TfrmMakeAgain* form, const wchar_t* name) {
   return p;
 }
 
-vcl::TLabel* MakeHitLabel(TfrmMakeAgain* form, vcl::TWinControl* parent, const wchar_t* name, vcl::TColor color) {
-  vcl::TLabel* l = MakeFixedLabel(form, parent, name, 10, 48, color);
+// The free-space line stands right-aligned at (381, 48); its right edge, that
+// of btnOpenOutput above it, stays put while a longer text grows to the left.
+constexpr int kHitLeft = 381, kHitTop = 48, kHitRight = 610, kHitHeight = 14;
+
+vcl::TLabel* MakeHitLabel(TfrmMakeAgain* form, vcl::TWinControl* parent, const wchar_t* name, vcl::TColor color,
+                          int left) {
+  vcl::TLabel* l = MakeFixedLabel(form, parent, name, left, kHitTop, color);
   l->AutoSize = false;
-  l->SetBounds(10, 48, 600, 14);  // right edge where the design's right-aligned label ends
+  l->SetBounds(left, kHitTop, kHitRight - left, kHitHeight);
   l->Alignment = vcl::taRightJustify;
   return l;
 }
 
 }  // namespace
+
+void TfrmMakeAgain::PlaceOutputHit() {
+  vcl::WindowDC screen(nullptr);
+  vcl::TCanvas canvas(screen.Get());
+  canvas.Font->Assign(lbOutputHit->GetFont());
+  const int left = std::max(0, std::min(kHitLeft, kHitRight - canvas.TextWidth(lbOutputHit->GetCaption())));
+  lbOutputHit->SetBounds(left, kHitTop, kHitRight - left, kHitHeight);
+}
 
 void TfrmMakeAgain::CreateControls() {
   Name = L"frmMakeAgain";
@@ -45,14 +60,14 @@ void TfrmMakeAgain::CreateControls() {
   edOutput->ReadOnly = true;
   btnBrowse = MakeFixedPngButton(this, PlOutputHard, L"btnBrowse", 400, 23, L"DLGTOOL", kText);
   btnOpenOutput = MakeFixedPngButton(this, PlOutputHard, L"btnOpenOutput", 500, 23, L"DLGWIDE", kText);
-  lbOutputHit = MakeHitLabel(this, PlOutputHard, L"lbOutputHit", kText);
+  lbOutputHit = MakeHitLabel(this, PlOutputHard, L"lbOutputHit", kText, kHitLeft);
 
   PlOutputDisc = MakeGroup(this, L"PlOutputDisc");
   lblCDRom = MakeFixedLabel(this, PlOutputDisc, L"lblCDRom", 10, 6, kText);
   cbCDRom = MakeFixed<vcl::TComboBox>(this, PlOutputDisc, L"cbCDRom", 10, 24, 380, 22);
   cbCDRom->Style = vcl::csDropDownList;
   btnRefreshDisc = MakeFixedPngButton(this, PlOutputDisc, L"btnRefreshDisc", 400, 23, L"DLGTOOL", kText);
-  lbOutputDiscHit = MakeHitLabel(this, PlOutputDisc, L"lbOutputDiscHit", kTipRed);
+  lbOutputDiscHit = MakeHitLabel(this, PlOutputDisc, L"lbOutputDiscHit", kTipRed, 10);
   lbOutputDiscHit->Visible = false;
 
   btnOK = MakeFixedPngButton(this, this, L"btnOK", 186, 159, L"DLG", kText);

@@ -54,6 +54,9 @@ std::wstring ConvertEbookToPdf(const ConversionContext& context, const std::wstr
     if (!folder.empty()) DeleteFolderTree(folder);
     return L"";
   }
+  // No PDF (a book it cannot read): the folder made for it goes, with
+  // whatever the converter left there.
+  if (!folder.empty() && !FileExists(pdf)) DeleteFolderTree(folder);
   return pdf;
 }
 

@@ -19,9 +19,10 @@ bool EbookConverterReady(const ConversionContext& context);
 
 // Runs the converter for the e-book and gives the path where its PDF is
 // expected: "<temporary folder>\<name>.pdf", or a new time-named folder below
-// it when that name (or the name the PDF is listed under) is taken. Empty
-// when the converter is missing, no folder could be made, or the converter
-// hung past the time limit or was cancelled (then `outcome` tells which).
+// it when that name (or the name the PDF is listed under) is taken; a folder
+// made for it is removed again when no PDF came. Empty when the converter is
+// missing, no folder could be made, or the converter hung past the time limit
+// or was cancelled (then `outcome` tells which).
 std::wstring ConvertEbookToPdf(const ConversionContext& context, const std::wstring& source,
                                RunOutcome* outcome = nullptr);
 

@@ -1,13 +1,17 @@
-// The second build's e-book input: the extension test, the converter's call
-// with its output names, the limited wait, and the worker's e-book branch.
+// The second build's e-book input: the extension test and the languages'
+// e-book filter, the converter's call with its output names, the limited
+// wait, and the worker's e-book branch.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <set>
 #include <thread>
 
 #include "Ebook.h"
 #include "FileListRules.h"
+#include "LanguageRules.h"
 #include "SevenZipArchive.h"
+#include "TestFiles.h"
 #include "TestSupport.h"
 
 using namespace convert_test;
@@ -28,6 +32,52 @@ TEST(EbookFile, ExtensionIsExactlyOneOfTheList) {
       {L"C:\\b\\epub", false},       {L"C:\\b.epub\\noext", false}, {L"C:\\b\\a.epub.txt", false},
   };
   for (const auto& c : cases) EXPECT_EQ(IsEbookFile(c.path), c.ebook) << WideToUtf8(c.path);
+}
+
+// Every shipped language's e-book filter ("|<name>|*.a;*.b;...") lists
+// exactly the e-book extensions, each once, so the second build's joined
+// filter lets every e-book kind through folder adds and drops, and nothing
+// that is no e-book here.
+TEST(EbookFilter, EveryLanguageListsExactlyTheEbookExtensions) {
+  const std::wstring lang = WinPath(SF_EBOOK_DIST_DIR) + L"Lang\\";
+  std::vector<std::wstring> files;
+  WIN32_FIND_DATAW found;
+  HANDLE h = FindFirstFileW((lang + L"Sealforge_*.ini").c_str(), &found);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  do files.push_back(lang + found.cFileName);
+  while (FindNextFileW(h, &found));
+  FindClose(h);
+  ASSERT_GE(files.size(), 2u);
+
+  const std::set<std::wstring> ebooks(std::begin(kEbookExtensions), std::end(kEbookExtensions));
+  ASSERT_EQ(ebooks.size(), 15u);
+  for (const std::wstring& ini : files) {
+    SCOPED_TRACE(WideToUtf8(ini));
+    const std::wstring text = ReadIniString(ini, L"Main", L"strFilterEbook", L"error");
+    ASSERT_EQ(text.substr(0, 1), L"|");
+    const size_t patterns = text.find(L'|', 1);
+    ASSERT_NE(patterns, std::wstring::npos);
+    EXPECT_GT(patterns, 1u) << "the filter has a name";
+    std::vector<std::wstring> listed;
+    for (size_t at = patterns + 1; at <= text.size();) {
+      const size_t end = std::min(text.find(L';', at), text.size());
+      const std::wstring pattern = text.substr(at, end - at);
+      ASSERT_EQ(pattern.substr(0, 1), L"*") << WideToUtf8(pattern);
+      listed.push_back(pattern.substr(1));
+      at = end + 1;
+    }
+    EXPECT_EQ(listed.size(), 15u);
+    EXPECT_EQ(std::set<std::wstring>(listed.begin(), listed.end()), ebooks);
+
+    const std::wstring joined =
+        LowerText(ReadIniString(ini, L"Main", L"P2_8", L"error") + ReadIniString(ini, L"Main", L"P2_9", L"error") +
+                  text + ReadIniString(ini, L"Main", L"strAllFilter", L"error"));
+    for (const std::wstring& ext : ebooks) {
+      EXPECT_TRUE(PassesAddFilter(L"C:\\b\\book" + ext, joined)) << WideToUtf8(ext);
+      EXPECT_TRUE(IsEbookFile(L"C:\\b\\book" + ext)) << WideToUtf8(ext);
+    }
+    EXPECT_FALSE(PassesAddFilter(L"C:\\b\\notes.pdb", joined));
+  }
 }
 
 // A context with an ArgsRecorder in place of the e-book converter.
@@ -56,6 +106,7 @@ TEST(EbookConverter, ReadyOnlyWhenPresentAndNotEmpty) {
 // The PDF goes into the temporary folder under the e-book's base name; when
 // that name, or the name the worker moves it to, is taken, into a new
 // time-named folder (a fresh one each time), so no earlier file is replaced.
+// (A converter that writes no PDF leaves no such folder: see below.)
 TEST(EbookConverter, OutputNameAndTakenNames) {
   const std::wstring root = FreshFolder();
   EbookRecorder setup(root);
@@ -89,15 +140,62 @@ TEST(EbookConverter, OutputNameAndTakenNames) {
     const std::wstring pdf = ConvertEbookToPdf(again.context, source);
     const std::wstring folder = pdf.substr(0, pdf.find_last_of(L'\\'));
     EXPECT_EQ(folder.substr(0, t.size() + 1), t + L"\\") << WideToUtf8(pdf);
-    EXPECT_TRUE(DirectoryExists(folder));
     EXPECT_EQ(ReadBytes(t + L"\\" + c.taken), "earlier");
     EXPECT_EQ(RecordedArgs(again.exe), L"\"" + source + L"\" \"" + pdf + L"\"");
   }
-  // Taken twice within one millisecond: each conversion still gets its own folder.
+  // Taken twice within one millisecond: each conversion still gets its own
+  // folder, which keeps the PDF a converter wrote there.
+  ASSERT_TRUE(CopyFileW((TestBinFolder() + L"PdfOfAnyBook.exe").c_str(), setup.exe.c_str(), FALSE));
   WriteBytes(temp + L"\\My Book.pdf", "earlier");
   const std::wstring first = ConvertEbookToPdf(setup.context, source);
   const std::wstring second = ConvertEbookToPdf(setup.context, source);
   EXPECT_NE(timeNamed(first), timeNamed(second));
+  EXPECT_EQ(ReadBytes(first).substr(0, 5), "%PDF-");
+  EXPECT_EQ(ReadBytes(second).substr(0, 5), "%PDF-");
+}
+
+// A book the converter makes no PDF of: a time-named folder made for it
+// goes again, and nothing else in the temporary folder changes, also through
+// the worker's branch.
+TEST(EbookConverter, NoPdfLeavesNoFolderBehind) {
+  const std::wstring root = FreshFolder();
+  EbookRecorder setup(root);  // runs, writes no PDF
+  const std::wstring temp = setup.context.tempDir;
+  const std::wstring source = root + L"Lost.mobi";
+  WriteBytes(source, "x");
+  // The names in a folder, files and folders alike.
+  const auto entries = [](const std::wstring& folder) {
+    const std::vector<std::wstring> names = sealtest::ListFolder(ExcludeTrailingBackslash(folder));
+    return std::set<std::wstring>(names.begin(), names.end());
+  };
+  const struct {
+    const wchar_t* taken;  // a name in the temporary folder before the conversion
+  } cases[] = {{L""}, {L"Lost.pdf"}, {L"Lost.mobi"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(WideToUtf8(c.taken));
+    DeleteFolderTree(temp);
+    ASSERT_TRUE(CreateDirectoryW(ExcludeTrailingBackslash(temp).c_str(), nullptr));
+    std::set<std::wstring> before;
+    if (*c.taken) {
+      WriteBytes(temp + c.taken, "earlier");
+      before.insert(c.taken);
+    }
+    const std::wstring pdf = ConvertEbookToPdf(setup.context, source);
+    ASSERT_FALSE(pdf.empty());
+    EXPECT_EQ(RecordedArgs(setup.exe), L"\"" + source + L"\" \"" + pdf + L"\"") << "the converter ran";
+    EXPECT_FALSE(FileExists(pdf));
+    EXPECT_EQ(entries(temp), before);
+    if (*c.taken) {
+      EXPECT_EQ(ReadBytes(temp + c.taken), "earlier");
+    }
+  }
+
+  WriteBytes(setup.context.programFolder + L"Docpress.dll", "7z");
+  int dotNetSteps = 0;
+  std::wstring listed;
+  EXPECT_EQ(AddEbook(setup.context, source, listed, [&dotNetSteps] { ++dotNetSteps; }), EbookStep::Skip);
+  EXPECT_EQ(dotNetSteps, 1);
+  EXPECT_EQ(entries(temp), std::set<std::wstring>{L"Lost.mobi"});
 }
 
 TEST(EbookConverter, HungConverterEndsAtLimitOrCancel) {

@@ -1,6 +1,7 @@
 // The second build's real main window with the shipped kernel, document
 // converter archive and e-book converter: e-books added from a mixed folder,
-// added twice, converted while their PDF's name is taken, and packaged.
+// one book of every e-book kind through the folder add, added twice,
+// converted while their PDF's name is taken, and packaged.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 
 #include "AddFileForm.h"
 #include "AddFileThread.h"
+#include "Ebook.h"
 #include "FileListRules.h"
 #include "LanguageRules.h"
 #include "MainWindowRun.h"
@@ -65,11 +67,11 @@ class EbookWindow : public ::testing::Test {
 
   // Hands the files to the add dialog as the file list's add paths do and
   // waits until the worker has been freed.
-  void Add(const std::vector<std::wstring>& paths) {
+  void Add(const std::vector<std::wstring>& paths, DWORD timeoutMs = 60000) {
     frmMain->m_straryFileDlg->Clear();
     for (const auto& p : paths) frmMain->m_straryFileDlg->Add(p);
     frmMain->ShowAddFileDialog();
-    Pump([] { return g_addFileThread == nullptr; }, 60000);
+    Pump([] { return g_addFileThread == nullptr; }, timeoutMs);
     ASSERT_EQ(g_addFileThread, nullptr);
   }
 
@@ -134,6 +136,65 @@ TEST_F(EbookWindow, MixedFolderListsEachEbookUnderItsOwnName) {
   EXPECT_TRUE(IsTimeNamedFolderBelow(Sub(6, 4), g_tempDir)) << WideToUtf8(Sub(6, 4));
   EXPECT_EQ(ReadAllBytes(Sub(3, 4)), first);
   EXPECT_EQ(ReadAllBytes(Sub(6, 4)).substr(0, 5), "%PDF-");
+}
+
+// The folder add with one book of every e-book kind (some in a subfolder),
+// beside a .pdb and an unknown file: the joined filter takes exactly the
+// books, and with a converter that makes a PDF of any book each kind
+// reaches the converter and is listed as a document under its own name.
+TEST_F(EbookWindow, FolderAddTakesOneBookOfEveryKind) {
+  const std::wstring converter = run_->program().folder + L"ebook\\ebook-convert.exe";
+  ASSERT_TRUE(testsupport::Copy(testsupport::WinPath(SF_TEST_BIN_DIR) + L"PdfOfAnyBook.exe", converter));
+  const std::wstring shelf = run_->files() + L"shelf\\";
+  ASSERT_TRUE(ForceDirectoryChecked(shelf + L"more\\"));
+  std::vector<std::wstring> books;
+  for (size_t i = 0; i < std::size(kEbookExtensions); ++i) {
+    books.push_back(shelf + (i % 3 == 2 ? L"more\\" : L"") + L"book" + kEbookExtensions[i]);
+    sealtest::WriteBytes(books.back(), {'b', 'o', 'o', 'k'});
+  }
+  for (const wchar_t* other : {L"notes.pdb", L"other.xyz"}) sealtest::WriteBytes(shelf + other, {1});
+  std::sort(books.begin(), books.end());
+
+  // The folder add: the folder dialog chooses the shelf; the add dialog is
+  // answered without running, so the chosen files stay for the worker below.
+  ModalScript::Begin();
+  ModalScript::Push(ModalAnswer{ModalKind::FolderDialog, 1, {shelf.substr(0, shelf.size() - 1)}, 0});
+  ModalScript::Push(ModalAnswer{ModalKind::Form, vcl::mrOk, {}, 0});
+  frmMain->btAddFolderClick(frmMain->btAddFolder);
+  ASSERT_EQ(ModalScript::Asked().size(), 2u);
+  EXPECT_EQ(ModalScript::Asked()[0].kind, ModalKind::FolderDialog);
+  EXPECT_EQ(ModalScript::Asked()[1].caption, L"frmAddFile");
+  ModalScript::End();
+  std::vector<std::wstring> chosen = frmMain->m_straryFileDlg->ToVector();
+  std::sort(chosen.begin(), chosen.end());
+  ASSERT_EQ(chosen, books);
+
+  Add(chosen, 180000);  // fifteen converter runs
+  ASSERT_EQ(Rows(), static_cast<int>(books.size()));
+  std::vector<std::wstring> captions;
+  for (int i = 0; i < Rows(); ++i) {
+    SCOPED_TRACE(WideToUtf8(Caption(i)));
+    captions.push_back(Caption(i));
+    EXPECT_EQ(Sub(i, 3), L"2");
+    EXPECT_EQ(Sub(i, 4), g_tempDir + Caption(i));
+    EXPECT_EQ(ReadAllBytes(Sub(i, 4)).substr(0, 5), "%PDF-");
+  }
+  std::sort(captions.begin(), captions.end());
+  std::vector<std::wstring> names;
+  for (const std::wstring& b : books) names.push_back(b.substr(b.find_last_of(L'\\') + 1));
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(captions, names);
+
+  // Each book went to the e-book converter once.
+  std::vector<std::wstring> converted;
+  const std::string log = ReadAllBytes(converter + L".log");
+  for (size_t at = 0; at < log.size();) {
+    const size_t end = log.find('\n', at);
+    converted.push_back(Utf8ToWide(log.substr(at, end - at)));
+    at = end == std::string::npos ? log.size() : end + 1;
+  }
+  std::sort(converted.begin(), converted.end());
+  EXPECT_EQ(converted, books);
 }
 
 TEST_F(EbookWindow, TakenPdfNameGoesToATimeNamedFolder) {

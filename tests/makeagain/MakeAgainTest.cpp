@@ -13,7 +13,9 @@
 #include "Cooperation.h"
 #include "MainWindowRun.h"
 #include "MakeAgainForm.h"
+#include "OutputChecks.h"
 #include "PackageReader.h"
+#include "PictureFiles.h"
 #include "ResultForm.h"
 #include "TestFiles.h"
 
@@ -72,6 +74,39 @@ TMakeAgainSetup SetupFor(bool usb) {
   return s;
 }
 
+// Width of a text in the dialogs' font (Tahoma, 11 pixels high), measured
+// by GDI on its own.
+int TahomaTextWidth(const std::wstring& text) {
+  HDC dc = GetDC(nullptr);
+  HFONT font = CreateFontW(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"Tahoma");
+  HGDIOBJ old = SelectObject(dc, font);
+  SIZE size{};
+  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+  SelectObject(dc, old);
+  DeleteObject(font);
+  ReleaseDC(nullptr, dc);
+  return size.cx;
+}
+
+// The leftmost and rightmost column holding a dark pixel within rows
+// [top, bottom) of a saved window picture; -1, -1 when there is none.
+std::pair<int, int> DarkColumns(const std::wstring& picture, int top, int bottom) {
+  testsupport::GdiplusSession gdiplus;
+  Gdiplus::Bitmap bitmap(picture.c_str());
+  int left = -1, right = -1;
+  for (int y = top; y < bottom && y < static_cast<int>(bitmap.GetHeight()); ++y) {
+    for (int x = 0; x < static_cast<int>(bitmap.GetWidth()); ++x) {
+      Gdiplus::Color c;
+      bitmap.GetPixel(x, y, &c);
+      if (c.GetR() + c.GetG() + c.GetB() >= 3 * 128) continue;
+      if (left < 0 || x < left) left = x;
+      if (x > right) right = x;
+    }
+  }
+  return {left, right};
+}
+
 // ---------------------------------------------------------------------------
 // The dialog.
 
@@ -122,6 +157,107 @@ TEST(MakeAgainDialog, UsbFolderMustBeOnARemovableDrive) {
   EXPECT_EQ(dialog->m_bRet, 1);
   dialog->Free();
   DeleteFolderTree(usb);
+}
+
+// The free-space line of the dialog: the drive of the dialog's own folder, a
+// need of the listed bytes (twice that for a self-contained program) plus
+// 10 MiB that must lie below the free bytes, and the short-of-space text. The
+// line stands right-aligned at (381, 48); a longer text grows to the left,
+// whole, and still ends under btnOpenOutput's right edge. The main window's
+// own line stays as it was.
+TEST(MakeAgainDialog, FreeSpaceLineOfTheChosenDrive) {
+  MainWindowRun run(L"again_space");
+  struct FreeBytesSeam {
+    std::function<int64_t(const std::wstring&)> saved = g_driveFreeBytes;
+    ~FreeBytesSeam() { g_driveFreeBytes = saved; }
+  } seam;
+  std::vector<std::wstring> asked;
+  int64_t freeBytes = 0;
+  g_driveFreeBytes = [&](const std::wstring& root) {
+    asked.push_back(root);
+    return freeBytes;
+  };
+  const std::wstring mainLine = frmMain->lbOutputHit->GetCaption();
+  constexpr int64_t kGiB = 1LL << 30, kMiB = 1LL << 20;
+  constexpr int kPanelLeft = 10, kPanelTop = 44, kHitLeft = 381, kHitTop = 48, kHitRight = 610;
+
+  TMakeAgainSetup shown = SetupFor(true);
+  shown.totalSize = kGiB;
+  auto* dialog = vcl::Create<TfrmMakeAgain>(frmMain, shown);
+  vcl::TLabel* hit = dialog->lbOutputHit;
+  EXPECT_EQ(hit->Alignment.Get(), vcl::taRightJustify);
+  EXPECT_EQ(hit->Left.Get(), kHitLeft);
+  EXPECT_EQ(hit->Top.Get(), kHitTop);
+  EXPECT_EQ(hit->Left.Get() + hit->Width.Get(), kHitRight);
+  dialog->Show();
+  Settle(200);
+  const std::wstring shots = ScreenshotFolder();
+  ASSERT_TRUE(vcl::SaveWindowImage(dialog->Handle, shots + L"makeagain_space_na.png"));
+  const int bandTop = kPanelTop + kHitTop, bandBottom = bandTop + hit->Height.Get();
+  // Right-aligned: the text begins its own width (as GDI measures it) left
+  // of the right edge. (Wine draws Tahoma a little narrower than it
+  // measures, so where the last glyph ends tells nothing.)
+  const auto na = DarkColumns(shots + L"makeagain_space_na.png", bandTop, bandBottom);
+  EXPECT_GT(na.first, kPanelLeft + kHitLeft);
+  EXPECT_NEAR(na.first, kPanelLeft + kHitRight - TahomaTextWidth(hit->GetCaption()), 2);
+  EXPECT_LT(na.second, kPanelLeft + kHitRight);
+
+  struct Case {
+    int64_t total;
+    bool executable;
+    int64_t free;
+    bool enough;
+  } const cases[] = {
+      {kGiB, false, kGiB + 10 * kMiB + 1, true},
+      {kGiB, false, kGiB + 10 * kMiB, false},  // the need and the margin must lie below the free bytes
+      {kGiB, true, 2 * kGiB + 10 * kMiB + 1, true},
+      {kGiB, true, kGiB + kGiB / 2, false},  // a program needs room for the package and itself
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.free) + (c.executable ? " program" : " package"));
+    TMakeAgainSetup setup = SetupFor(true);
+    setup.totalSize = c.total;
+    setup.executable = c.executable;
+    auto* d = vcl::Create<TfrmMakeAgain>(frmMain, setup);
+    d->edOutput->Text = std::wstring(L"q:\\copies");
+    freeBytes = c.free;
+    asked.clear();
+    EXPECT_EQ(d->CheckDiskSpace(), c.enough);
+    EXPECT_EQ(asked, std::vector<std::wstring>{L"q:\\"});
+    const int64_t need = c.executable ? 2 * c.total : c.total;
+    const std::wstring expected =
+        c.enough ? Main(L"P3_13") + GigabyteText(c.free)
+                 : Main(L"P3_13") + GigabyteText(c.free) + L"  " + Main(L"P3_14") + GigabyteText(need) + L"  " +
+                       Main(L"P3_15");
+    EXPECT_EQ(d->lbOutputHit->GetCaption(), expected);
+    d->Free();
+  }
+
+  // The short-of-space text on the shown dialog: whole, from further left.
+  dialog->edOutput->Text = std::wstring(L"q:\\copies");
+  freeBytes = kGiB / 2;
+  EXPECT_FALSE(dialog->CheckDiskSpace());
+  const std::wstring shortText = hit->GetCaption();
+  EXPECT_EQ(shortText.rfind(Main(L"P3_13"), 0), 0u);
+  EXPECT_NE(shortText.find(Main(L"P3_15")), std::wstring::npos);
+  EXPECT_LT(hit->Left.Get(), kHitLeft);
+  EXPECT_EQ(hit->Top.Get(), kHitTop);
+  EXPECT_EQ(hit->Left.Get() + hit->Width.Get(), kHitRight);
+  EXPECT_GE(hit->Width.Get(), TahomaTextWidth(shortText));
+  Settle(200);
+  ASSERT_TRUE(vcl::SaveWindowImage(dialog->Handle, shots + L"makeagain_short_of_space.png"));
+  const auto full = DarkColumns(shots + L"makeagain_short_of_space.png", bandTop, bandBottom);
+  EXPECT_LT(full.first, kPanelLeft + kHitLeft);
+  EXPECT_GE(full.first, kPanelLeft + hit->Left.Get() - 1) << "the text begins inside its label";
+  EXPECT_NEAR(full.first, kPanelLeft + kHitRight - TahomaTextWidth(shortText), 2);
+  EXPECT_LT(full.second, kPanelLeft + kHitRight);
+  // Going back to no folder brings the short line back to its place.
+  dialog->edOutput->Text = std::wstring();
+  EXPECT_FALSE(dialog->CheckDiskSpace());
+  EXPECT_EQ(hit->GetCaption(), Main(L"P3_13") + L" N/A");
+  EXPECT_EQ(hit->Left.Get(), kHitLeft);
+  EXPECT_EQ(frmMain->lbOutputHit->GetCaption(), mainLine);
+  dialog->Free();
 }
 
 TEST(MakeAgainDialog, DiscModeStartsWithTheMainListAndRefreshes) {
@@ -371,6 +507,56 @@ class AnotherCopy : public ::testing::Test {
   std::vector<bool> offered_;
   std::vector<std::wstring> kept_, keptImages_;
 };
+
+// Open in the make-again dialog shows the folder of the build being copied
+// (the main window's folder, blanks trimmed), never the folder chosen in the
+// dialog: in double quotes, owned by the dialog. A folder that is gone opens
+// nothing.
+TEST(MakeAgainDialog, OpenShowsTheFolderOfTheBuildBeingCopied) {
+  MainWindowRun run(L"again_open");
+  struct OpenSeam {
+    std::function<void(HWND, const std::wstring&)> saved = TfrmMakeAgain::OpenInShell;
+    ~OpenSeam() { TfrmMakeAgain::OpenInShell = saved; }
+  } seam;
+  std::vector<std::pair<HWND, std::wstring>> opened;
+  TfrmMakeAgain::OpenInShell = [&](HWND owner, const std::wstring& file) { opened.emplace_back(owner, file); };
+  const std::wstring built = run.files() + L"first copy";
+  ASSERT_TRUE(ForceDirectoryChecked(built + L"\\"));
+  frmMain->rdUSB->Checked = true;
+  frmMain->edOutput->Text = L"  " + built + L" ";
+
+  std::vector<HWND> dialogs;
+  const auto pressOpenThenCancel = [&] {
+    TfrmMakeAgain* d = Author::CopyDialog();
+    if (!d) return false;
+    d->edOutput->Text = run.files();  // another folder, chosen in the dialog
+    d->btnOpenOutputClick(d->btnOpenOutput);
+    dialogs.push_back(d->Handle);
+    d->btnCancelClick(d->btnCancel);
+    return true;
+  };
+  {
+    Author author;
+    author.Then(pressOpenThenCancel);
+    EXPECT_FALSE(frmMain->ChooseAnotherCopy());
+    EXPECT_TRUE(author.Done());
+    EXPECT_TRUE(author.boxes.empty());
+  }
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].second, L"\"" + built + L"\"");
+  ASSERT_EQ(dialogs.size(), 1u);
+  EXPECT_EQ(opened[0].first, dialogs[0]);
+
+  ASSERT_TRUE(RemoveDirectoryW(built.c_str()));
+  {
+    Author author;
+    author.Then(pressOpenThenCancel);
+    EXPECT_FALSE(frmMain->ChooseAnotherCopy());
+    EXPECT_TRUE(author.Done());
+  }
+  EXPECT_EQ(opened.size(), 1u) << "a folder that is gone opens nothing";
+  EXPECT_EQ(dialogs.size(), 2u);
+}
 
 TEST_F(AnotherCopy, UsbResultToASecondAndAThirdRemovableFolder) {
   ASSERT_TRUE(RemovableDriveReady());

@@ -1,6 +1,7 @@
 // The video window with the real Player.dll and the fixture clips: opening,
-// playing pictures, pause, the end, skips, the seek bar, mute and the volume
-// popup, full screen; and the window's own rules as tables.
+// playing pictures, pause, the end, a file of no duration, skips, the seek
+// bar, mute and the volume popup, full screen; and the window's own rules as
+// tables.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -12,6 +13,7 @@
 #include "../support/WindowPump.h"
 #include "Helpers.h"
 #include "PlayerForm.h"
+#include "PlayerWindowChecks.h"
 #include "VolumeForm.h"
 
 namespace {
@@ -38,6 +40,7 @@ int32_t PLAYER_CALL RecordSeek(void* player, int64_t time) {
 }
 
 int32_t PLAYER_CALL RefuseOpen(void*, const char*) { return PLAYER_E_OPEN; }
+int64_t PLAYER_CALL NoDuration(void*) { return 0; }
 std::vector<void*> g_closed;
 PFN_NdfPlayer_Close g_realClose = nullptr;
 int32_t PLAYER_CALL RecordClose(void* player) {
@@ -167,19 +170,35 @@ TEST_F(PlayerWindow, PlaysPicturesPausesAndReturnsToStoppedAtTheEnd) {
   player->btnPlayClick(player->btnPlay);
   EXPECT_EQ(player->m_nPlayStatus, 1);
   ASSERT_TRUE(PumpUntil([&] { return player->m_nPlayStatus == 3; }, 8000)) << "the end is reported";
-  EXPECT_TRUE(player->btnPlay->Visible);
-  EXPECT_FALSE(player->btnPause->Visible);
-  EXPECT_FALSE(player->btnStop->Enabled);
-  EXPECT_FALSE(player->btnLast->Enabled);
-  EXPECT_FALSE(player->btnNext->Enabled);
-  EXPECT_FALSE(player->TimerPlayTime->Enabled);
-  EXPECT_EQ(player->lbTime->Caption.Get(), L"00:00:00 / 00:00:02");
-  EXPECT_EQ(player->ImgPlayTop->Width.Get(), 0);
-  EXPECT_EQ(player->btnSeek->Left.Get(), player->ImgPlayButtom->Left.Get() - player->m_nFrameMargin);
+  ExpectNotPlaying(player, L"00:00:00 / 00:00:02");
   EXPECT_FALSE(player->BtnFullScreen1->Visible);
   // Play again after the end works.
   player->btnPlayClick(player->btnPlay);
   EXPECT_EQ(player->m_nPlayStatus, 1);
+}
+
+// A file whose duration is 0: the time shows none, the seek knob cannot be
+// grabbed (a release still seeks to the start), and the first progress tick
+// finds the position at the end and stops playback.
+TEST_F(PlayerWindow, ZeroDurationStopsAtTheFirstProgressTick) {
+  player->m_pfNdfPlayer_GetDuration = NoDuration;
+  ASSERT_TRUE(ShowAndPlay(Fixture(L"clip.mp4")));
+  EXPECT_EQ(player->m_nTotalTime, 0);
+  EXPECT_EQ(player->TimerPlayTime->Interval.Get(), 1000u);
+  EXPECT_TRUE(player->TimerPlayTime->Enabled);
+  const int start = player->ImgPlayButtom->Left.Get() - player->m_nFrameMargin;
+  g_seeks.clear();
+  player->btnSeekMouseDown(player->btnSeek, vcl::mbLeft, {}, 4, 5);
+  EXPECT_FALSE(player->m_bBtnSeekMouseDown);
+  EXPECT_TRUE(player->TimerPlayTime->Enabled) << "a press that grabs nothing leaves the progress running";
+  player->btnSeekMouseMove(player->btnSeek, {}, 300, 5);
+  EXPECT_EQ(player->btnSeek->Left.Get(), start);
+  player->btnSeekMouseUp(player->btnSeek, vcl::mbLeft, {}, 300, 5);
+  EXPECT_EQ(g_seeks, std::vector<int64_t>{0});
+
+  ASSERT_TRUE(PumpUntil([&] { return player->m_nPlayStatus == 3; }, 15000)) << "stopped by the progress tick";
+  ExpectNotPlaying(player, L"00:00:00 / 00:00:00");
+  EXPECT_EQ(player->m_pfNdfPlayer_GetStatus(player->m_hPlayer), PLAYER_STATUS_ENDED) << "the library was stopped";
 }
 
 TEST_F(PlayerWindow, FullScreenPlaysOverTheWholeMonitorAndComesBack) {
