@@ -8,8 +8,8 @@
 
 #include "Dialogs.h"
 #include "FormShape.h"
+#include "GifImage.h"
 #include "Helpers.h"
-#include "PngImage.h"
 #include "SysUtils.h"
 
 using namespace imageviewer;
@@ -289,9 +289,14 @@ bool TfrmImageViewer::OpenFile(const std::wstring& strFile) {
     closeHandle();
     EnableStripButtons(false);
     imgView->SetBounds(imgView->GetLeft(), imgView->GetTop(), m_PicOriginSize.cx, m_PicOriginSize.cy);
-    vcl::TPngImage gif;  // first frame only: no animation
-    if (gif.LoadFromMemory(m_PicStream.data(), m_PicStream.size()))
-      ShowPixels(imgView, gif.Scanline(0), gif.Width(), gif.Height());
+    // The picture's own copy animates until the picture is cleared (another
+    // file, or closing).
+    vcl::TGIFImage gif;
+    if (gif.LoadFromMemory(m_PicStream.data(), m_PicStream.size())) {
+      gif.AnimationSpeed = 100;
+      gif.Animate = true;
+      imgView->Picture->SetGraphic(&gif);
+    }
     imgView->Visible = true;
   } else {
     imgView->AutoSize = false;

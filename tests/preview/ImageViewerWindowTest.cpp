@@ -11,6 +11,7 @@
 #include <string>
 
 #include "Forms.h"
+#include "GifImage.h"
 #include "Helpers.h"
 #include "ImageViewer.h"
 #include "ModalScript.h"
@@ -88,6 +89,20 @@ class ImageViewerWindow : public ::testing::Test {
   uint32_t Shown(int x, int y) const {
     vcl::TBitmap* b = viewer->imgView->Picture->Bitmap();
     return b->Bits()[static_cast<size_t>(y) * b->GetWidth() + x];
+  }
+
+  // The viewer's GIF picture; null when it shows none.
+  vcl::TGIFImage* Gif() const { return dynamic_cast<vcl::TGIFImage*>(viewer->imgView->Picture->Graphic.Get()); }
+
+  // Saves the window as the screen shows it and reads the pixel at the
+  // picture's centre back from the saved file (0xRRGGBB).
+  uint32_t SavedPictureCentre(const std::wstring& path) const {
+    if (!vcl::SaveWindowImage(viewer->Handle, path)) return 0xFFFFFFFF;
+    vcl::TBitmap shot;
+    shot.LoadFromFile(path);
+    const vcl::TPoint centre = viewer->ScreenToClient(viewer->PlImgView->ClientToScreen(ImageCentre()));
+    if (centre.X < 0 || centre.Y < 0 || centre.X >= shot.GetWidth() || centre.Y >= shot.GetHeight()) return 0xFFFFFFFF;
+    return shot.Bits()[static_cast<size_t>(centre.Y) * shot.GetWidth() + centre.X] & 0xFFFFFF;
   }
 
   vcl::TPoint ImageCentre() const {
@@ -324,7 +339,7 @@ TEST_F(ImageViewerWindow, ClosingWhileTheWorkerRunsFreesEverything) {
   }
 }
 
-TEST_F(ImageViewerWindow, GifShowsAtItsSizeWithoutZoom) {
+TEST_F(ImageViewerWindow, GifShowsAnimatedAtItsSizeWithoutZoom) {
   Open(L"anim.gif");
   EXPECT_TRUE(viewer->m_bIsGif);
   EXPECT_EQ(viewer->m_hZoom, nullptr);
@@ -334,7 +349,57 @@ TEST_F(ImageViewerWindow, GifShowsAtItsSizeWithoutZoom) {
   EXPECT_EQ(viewer->imgView->GetLeft(), want.left);
   Wheel(120);
   EXPECT_TRUE(viewer->m_ListZoom.Empty());
-  EXPECT_EQ(Shown(5, 5), 0xFFFF0000u) << "its first, red frame";
+  vcl::TGIFImage* gif = Gif();
+  ASSERT_NE(gif, nullptr);
+  EXPECT_EQ(gif->FrameCount(), 2);
+  EXPECT_EQ(gif->AnimationSpeed.Get(), 100);
+  EXPECT_TRUE(gif->Animating());
+  // Another file stops it, and so does closing; opened again it animates again.
+  Open(L"photo.png");
+  EXPECT_EQ(Gif(), nullptr);
+  Open(L"anim.gif");
+  ASSERT_NE(Gif(), nullptr);
+  EXPECT_TRUE(Gif()->Animating());
+  viewer->Close();
+  EXPECT_EQ(viewer->imgView->Picture->Graphic.Get(), nullptr);
+}
+
+TEST_F(ImageViewerWindow, GifFramesFollowEachOtherOnScreenAtTheirDelays) {
+  const std::wstring folder = testsupport::WinPath(SF_SCREENSHOT_DIR);
+  CreateDirectoryW(folder.c_str(), nullptr);
+  // Red 0.4 s, lime 1 s, blue 0.4 s, without end.
+  Open(L"frames.gif");
+  ASSERT_NE(Gif(), nullptr);
+  struct Step {
+    const wchar_t* name;
+    uint32_t colour;
+  };
+  const Step steps[] = {{L"1-red", 0xFF0000}, {L"2-lime", 0x00FF00}, {L"3-blue", 0x0000FF}, {L"4-red", 0xFF0000}};
+  DWORD limeFirst = 0, limeLast = 0;
+  for (const Step& s : steps) {
+    SCOPED_TRACE(WideToUtf8(s.name));
+    // Each screenshot is read back until it shows the frame's colour; the
+    // one that does is kept.
+    const std::wstring path = folder + L"imageviewer-gif-" + s.name + L".png";
+    uint32_t seen = 0;
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+          seen = SavedPictureCentre(path);
+          if (seen == 0x00FF00) {
+            if (limeFirst == 0)
+              limeFirst = GetTickCount();
+            else
+              limeLast = GetTickCount();
+          }
+          return seen == s.colour;
+        },
+        20000))
+        << std::hex << "last seen " << seen;
+  }
+  // Lime stayed on screen for a good part of its second (a picture that
+  // ignored the delays would change every 0.1 s at most).
+  ASSERT_NE(limeLast, 0u);
+  EXPECT_GE(limeLast - limeFirst, 300u);
 }
 
 TEST_F(ImageViewerWindow, FullScreenFitsTheWholeMonitorAndComesBack) {
