@@ -550,7 +550,12 @@ void TfrmImageViewer::imgViewMouseDown(vcl::TObject*, vcl::TMouseButton, vcl::TS
     m_nSlipDownY = Y;
   }
   if (!m_bFullSrceen && CanFocus()) SetFocus();
-  if (Showing()) imgView->Cursor = vcl::crHandPoint;
+  if (Showing()) {
+    // The picture follows the mouse only while the mouse is over it: a move
+    // off it ends the drag (imgViewMouseLeave).
+    ReleaseCapture();
+    imgView->Cursor = vcl::crHandPoint;
+  }
 }
 
 void TfrmImageViewer::imgViewMouseMove(vcl::TObject* Sender, vcl::TShiftState, int X, int Y) {
@@ -566,12 +571,14 @@ void TfrmImageViewer::imgViewMouseMove(vcl::TObject* Sender, vcl::TShiftState, i
     }
   }
   if (m_bIsDblClick) return;
+  // So that the wheel reaches the viewer.
+  if (!m_bFullSrceen && CanFocus() && !Focused()) SetFocus();
   if (!imgView->Visible) m_bIsSlipDown = 0;
   if (!m_bIsSlipDown || control != imgView) return;
-  const int left = DragPosition(imgView->GetLeft(), X - m_nSlipDownX, imgView->GetWidth(), PlImgView->GetWidth());
-  const int top = DragPosition(imgView->GetTop(), Y - m_nSlipDownY, imgView->GetHeight(), PlImgView->GetHeight());
-  if (left != imgView->GetLeft() || top != imgView->GetTop()) {
-    imgView->SetBounds(left, top, imgView->GetWidth(), imgView->GetHeight());
+  // No limits: the picture may go partly or wholly out of view.
+  const int dx = X - m_nSlipDownX, dy = Y - m_nSlipDownY;
+  if (dx != 0 || dy != 0) {
+    imgView->SetBounds(imgView->GetLeft() + dx, imgView->GetTop() + dy, imgView->GetWidth(), imgView->GetHeight());
     PlImgView->Update();
   }
 }
@@ -582,6 +589,11 @@ void TfrmImageViewer::imgViewMouseUp(vcl::TObject*, vcl::TMouseButton, vcl::TShi
 
 void TfrmImageViewer::imgViewMouseLeave(vcl::TObject*) {
   m_bIsSlipDown = 0;
+  // Taken and given back, so that no control is left holding the mouse.
+  if (HandleAllocated()) {
+    SetCapture(GetHandle());
+    ReleaseCapture();
+  }
   imgView->Cursor = vcl::crArrow;
 }
 

@@ -255,31 +255,82 @@ TEST_F(ImageViewerWindow, WheelKeepsThePointUnderTheCursor) {
   }
 }
 
-TEST_F(ImageViewerWindow, DraggingStopsAtThePicturesEdges) {
-  Open(L"large.jpg");
-  Click(viewer->BtnRealSize);
-  Settled();
-  const int viewW = viewer->PlImgView->GetWidth(), viewH = viewer->PlImgView->GetHeight();
-  ASSERT_GT(1200, viewW);
-  ASSERT_GT(800, viewH);
-  TfrmImageViewer* v = viewer;
-  auto drag = [v](int dx, int dy) {
-    v->imgViewMouseDown(v->imgView, vcl::mbLeft, vcl::TShiftState(), 100, 100);
-    v->imgViewMouseMove(v->imgView, vcl::TShiftState(), 100 + dx, 100 + dy);
-    v->imgViewMouseUp(v->imgView, vcl::mbLeft, vcl::TShiftState(), 100 + dx, 100 + dy);
+TEST_F(ImageViewerWindow, DraggingHasNoLimits) {
+  struct Case {
+    const wchar_t* file;
+    bool realSize;
   };
-  drag(-5000, -5000);
-  EXPECT_EQ(viewer->imgView->GetLeft(), viewW - 1200);
-  EXPECT_EQ(viewer->imgView->GetTop(), viewH - 800);
-  drag(30, 20);
-  EXPECT_EQ(viewer->imgView->GetLeft(), viewW - 1200 + 30);
-  EXPECT_EQ(viewer->imgView->GetTop(), viewH - 800 + 20);
-  drag(5000, 5000);
-  EXPECT_EQ(viewer->imgView->GetLeft(), 0);
-  EXPECT_EQ(viewer->imgView->GetTop(), 0);
-  // Without a press nothing moves.
-  viewer->imgViewMouseMove(viewer->imgView, vcl::TShiftState(), -300, -300);
-  EXPECT_EQ(viewer->imgView->GetLeft(), 0);
+  // Larger than the view, and smaller than it: both go wherever they are
+  // dragged, also wholly out of view.
+  for (const Case& c : {Case{L"large.jpg", true}, Case{L"photo.png", false}}) {
+    SCOPED_TRACE(WideToUtf8(c.file));
+    Open(c.file);
+    if (c.realSize) {
+      Click(viewer->BtnRealSize);
+      Settled();
+    }
+    const int left = viewer->imgView->GetLeft(), top = viewer->imgView->GetTop();
+    TfrmImageViewer* v = viewer;
+    auto drag = [v](int dx, int dy) {
+      v->imgViewMouseDown(v->imgView, vcl::mbLeft, vcl::TShiftState(), 10, 10);
+      v->imgViewMouseMove(v->imgView, vcl::TShiftState(), 10 + dx, 10 + dy);
+      v->imgViewMouseUp(v->imgView, vcl::mbLeft, vcl::TShiftState(), 10 + dx, 10 + dy);
+    };
+    drag(-5000, -4000);
+    EXPECT_EQ(viewer->imgView->GetLeft(), left - 5000);
+    EXPECT_EQ(viewer->imgView->GetTop(), top - 4000);
+    EXPECT_LT(viewer->imgView->GetLeft() + viewer->imgView->GetWidth(), 0) << "wholly out of view";
+    drag(30, 20);
+    EXPECT_EQ(viewer->imgView->GetLeft(), left - 5000 + 30);
+    EXPECT_EQ(viewer->imgView->GetTop(), top - 4000 + 20);
+    drag(10000, 9000);
+    EXPECT_EQ(viewer->imgView->GetLeft(), left + 5030);
+    EXPECT_EQ(viewer->imgView->GetTop(), top + 5020);
+    EXPECT_GT(viewer->imgView->GetLeft(), viewer->PlImgView->GetWidth());
+    // Without a press nothing moves.
+    viewer->imgViewMouseMove(viewer->imgView, vcl::TShiftState(), -300, -300);
+    EXPECT_EQ(viewer->imgView->GetLeft(), left + 5030);
+  }
+}
+
+TEST_F(ImageViewerWindow, APressLetsTheMouseGoSoTheDragEndsOffThePictureAndAMoveFocusesTheViewer) {
+  Open(L"photo.png");  // smaller than the view: there is room beside it
+  HWND panel = viewer->PlImgView->Handle;
+  const int left = viewer->imgView->GetLeft(), top = viewer->imgView->GetTop();
+  // Real mouse messages to the view area, the pointer put where they say.
+  auto send = [&](UINT msg, WPARAM keys, int x, int y) {
+    const vcl::TPoint onScreen = viewer->PlImgView->ClientToScreen(vcl::TPoint(x, y));
+    SetCursorPos(onScreen.X, onScreen.Y);
+    SendMessageW(panel, msg, keys, MAKELPARAM(x, y));
+  };
+  const int x = left + 20, y = top + 20;
+  ::SetFocus(nullptr);
+  send(WM_MOUSEMOVE, 0, x, y);
+  EXPECT_EQ(GetFocus(), viewer->Handle) << "a move over the picture focuses the viewer, for the wheel";
+
+  send(WM_LBUTTONDOWN, MK_LBUTTON, x, y);
+  EXPECT_TRUE(viewer->m_bIsSlipDown);
+  EXPECT_EQ(GetCapture(), nullptr) << "the press does not keep the mouse";
+  EXPECT_EQ(viewer->imgView->Cursor.Get(), vcl::crHandPoint);
+  send(WM_MOUSEMOVE, MK_LBUTTON, x + 30, y + 15);
+  EXPECT_EQ(viewer->imgView->GetLeft(), left + 30);
+  EXPECT_EQ(viewer->imgView->GetTop(), top + 15);
+  // Off the picture the drag ends: the picture stays where it was left.
+  send(WM_MOUSEMOVE, MK_LBUTTON, 2, 2);
+  EXPECT_FALSE(viewer->m_bIsSlipDown);
+  EXPECT_EQ(viewer->imgView->Cursor.Get(), vcl::crArrow);
+  send(WM_MOUSEMOVE, MK_LBUTTON, x + 60, y + 40);
+  EXPECT_EQ(viewer->imgView->GetLeft(), left + 30);
+  send(WM_LBUTTONUP, 0, x + 60, y + 40);
+  EXPECT_EQ(GetCapture(), nullptr);
+
+  // A press and release on the picture: nothing keeps the mouse afterwards.
+  send(WM_LBUTTONDOWN, MK_LBUTTON, x + 60, y + 40);
+  send(WM_LBUTTONUP, 0, x + 60, y + 40);
+  EXPECT_FALSE(viewer->m_bIsSlipDown);
+  EXPECT_EQ(GetCapture(), nullptr);
+  EXPECT_EQ(viewer->imgView->Cursor.Get(), vcl::crArrow);
+  vcl::Application->ProcessMessages();
 }
 
 TEST_F(ImageViewerWindow, ZoomingOutBelowTenPercentShowsOnePercent) {
@@ -413,9 +464,12 @@ TEST_F(ImageViewerWindow, FullScreenFitsTheWholeMonitorAndComesBack) {
   EXPECT_EQ(viewer->PlImgView->GetHeight(), viewer->GetHeight());
   EXPECT_FALSE(viewer->pnImgControl->Visible) << "the strip waits for the mouse near the bottom";
   EXPECT_EQ(viewer->m_nZoom, FitZoomPercent(1200, 800, viewer->GetWidth(), viewer->GetHeight(), false));
-  // The mouse near the bottom brings the strip back.
+  // The mouse near the bottom brings the strip back; in full screen a move
+  // leaves the focus where it is.
+  ::SetFocus(nullptr);
   viewer->PlImgViewMouseMove(viewer->PlImgView, vcl::TShiftState(), 10, viewer->GetHeight() - 5);
   EXPECT_TRUE(viewer->pnImgControl->Visible);
+  EXPECT_EQ(GetFocus(), nullptr);
   EXPECT_TRUE(viewer->BtnFullScreen_Restore->Visible);
   Click(viewer->BtnFullScreen_Restore);
   Settled();
