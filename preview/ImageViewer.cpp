@@ -260,8 +260,13 @@ bool TfrmImageViewer::OpenFile(const std::wstring& strFile) {
   m_bIsHasThumbPic = 0;
   m_nAngle = 0;
   m_PicOriginSize = SIZE{0, 0};
-  const bool read = GetPicStream_Local(strFile, m_PicStream);
-  if (read && !m_PicStream.empty() && LibraryUsable()) {
+  if (!GetPicStream_Local(strFile, m_PicStream)) {
+    // Nothing of the file is held: the view stays empty and takes no requests.
+    m_bInvalidPic = 1;
+    EnableStripButtons(false);
+    return false;
+  }
+  if (!m_PicStream.empty() && LibraryUsable()) {
     vcl::TLockGuard hold(m_csZoom);
     m_hZoom = m_pfLenslab_Create(m_PicStream.data(), static_cast<int32_t>(m_PicStream.size()));
     if (m_hZoom) {

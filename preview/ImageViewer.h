@@ -119,6 +119,7 @@ class TfrmImageViewer : public TPreviewFrameForm {
 
   // 0 when all eight functions of the zoom library are bound.
   int LoadPlayerDll();
+  // False when the file is missing or cannot be read; the view stays empty.
   bool OpenFile(const std::wstring& strFile);
   // Reads the whole file; false when it is missing, too large for the
   // library (after a message) or does not fit into memory.

@@ -1,8 +1,8 @@
 // The image viewer as the file list shows it, with the real zoom library
 // beside the test and the zoom library's fixture pictures: opening, fit and
-// real size, turns, the wheel anchored under the cursor, dragging, bursts of
-// requests, damaged files, closing while the worker runs; screenshots into
-// <build>/screenshots.
+// real size, turns, the wheel anchored under the cursor, dragging with the
+// mouse, bursts of requests, damaged and unreadable files, closing while the
+// worker runs, animated GIFs; screenshots into <build>/screenshots.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -177,23 +177,47 @@ TEST_F(ImageViewerWindow, MissingFileLeavesTheViewEmpty) {
   EXPECT_FALSE(viewer->OpenFile(Fixture(L"no-such-picture.png")));
 }
 
-TEST_F(ImageViewerWindow, AFileLargerThanTheLibraryTakesIsRefusedWithAMessage) {
-  const std::wstring path = testsupport::WinPath(SF_TEST_TMP) + std::to_wstring(GetCurrentProcessId()) + L"-huge.jpg";
-  HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+TEST_F(ImageViewerWindow, AFileThatCannotBeReadIsRefusedAndLeavesTheViewEmpty) {
+  const std::wstring tmp = testsupport::WinPath(SF_TEST_TMP) + std::to_wstring(GetCurrentProcessId());
+  // Held by another without sharing.
+  const std::wstring locked = tmp + L"-locked.png";
+  ASSERT_TRUE(CopyFileW(Fixture(L"photo.png").c_str(), locked.c_str(), FALSE));
+  HANDLE hold = CreateFileW(locked.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(hold, INVALID_HANDLE_VALUE);
+  // Larger than the zoom library takes: refused with a message.
+  const std::wstring huge = tmp + L"-huge.jpg";
+  HANDLE f = CreateFileW(huge.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(f, INVALID_HANDLE_VALUE);
   LARGE_INTEGER size{};
   size.QuadPart = kLenslabMaxDataBytes + 1;
   SetFilePointerEx(f, size, nullptr, FILE_BEGIN);  // sparse where the file system allows
   SetEndOfFile(f);
   CloseHandle(f);
-  vcl::ModalScript::Begin();
-  vcl::ModalScript::Push({vcl::ModalKind::MessageBox, IDOK, {}, 0});
-  EXPECT_TRUE(viewer->OpenFile(path));
-  ASSERT_EQ(vcl::ModalScript::Asked().size(), 1u);
-  vcl::ModalScript::End();
-  EXPECT_TRUE(viewer->m_bInvalidPic);
-  EXPECT_TRUE(viewer->m_PicStream.empty()) << "not read";
-  DeleteFileW(path.c_str());
+  struct Case {
+    const char* what;
+    std::wstring path;
+    size_t messages;
+  };
+  for (const Case& c : {Case{"locked", locked, 0}, Case{"too large", huge, 1}}) {
+    SCOPED_TRACE(c.what);
+    Open(L"photo.png");  // something shown before
+    vcl::ModalScript::Begin();
+    vcl::ModalScript::Push({vcl::ModalKind::MessageBox, IDOK, {}, 0});
+    EXPECT_FALSE(viewer->OpenFile(c.path));
+    EXPECT_EQ(vcl::ModalScript::Asked().size(), c.messages);
+    vcl::ModalScript::End();
+    EXPECT_EQ(viewer->imgView->Picture->Width(), 0) << "the view is empty";
+    EXPECT_TRUE(viewer->m_PicStream.empty()) << "not read";
+    EXPECT_EQ(viewer->m_hZoom, nullptr);
+    EXPECT_TRUE(viewer->m_bInvalidPic);
+    EXPECT_FALSE(viewer->btnZoomOut->Enabled);
+    Click(viewer->btnZoomOut);
+    Wheel(120);
+    EXPECT_TRUE(viewer->m_ListZoom.Empty()) << "requests do nothing";
+  }
+  CloseHandle(hold);
+  DeleteFileW(locked.c_str());
+  DeleteFileW(huge.c_str());
 }
 
 TEST_F(ImageViewerWindow, TurnsShowInTheCornersAndSwapTheSize) {
