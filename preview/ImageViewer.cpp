@@ -8,8 +8,8 @@
 
 #include "Dialogs.h"
 #include "FormShape.h"
+#include "GifImage.h"
 #include "Helpers.h"
-#include "PngImage.h"
 #include "SysUtils.h"
 
 using namespace imageviewer;
@@ -260,8 +260,13 @@ bool TfrmImageViewer::OpenFile(const std::wstring& strFile) {
   m_bIsHasThumbPic = 0;
   m_nAngle = 0;
   m_PicOriginSize = SIZE{0, 0};
-  const bool read = GetPicStream_Local(strFile, m_PicStream);
-  if (read && !m_PicStream.empty() && LibraryUsable()) {
+  if (!GetPicStream_Local(strFile, m_PicStream)) {
+    // Nothing of the file is held: the view stays empty and takes no requests.
+    m_bInvalidPic = 1;
+    EnableStripButtons(false);
+    return false;
+  }
+  if (!m_PicStream.empty() && LibraryUsable()) {
     vcl::TLockGuard hold(m_csZoom);
     m_hZoom = m_pfLenslab_Create(m_PicStream.data(), static_cast<int32_t>(m_PicStream.size()));
     if (m_hZoom) {
@@ -289,9 +294,14 @@ bool TfrmImageViewer::OpenFile(const std::wstring& strFile) {
     closeHandle();
     EnableStripButtons(false);
     imgView->SetBounds(imgView->GetLeft(), imgView->GetTop(), m_PicOriginSize.cx, m_PicOriginSize.cy);
-    vcl::TPngImage gif;  // first frame only: no animation
-    if (gif.LoadFromMemory(m_PicStream.data(), m_PicStream.size()))
-      ShowPixels(imgView, gif.Scanline(0), gif.Width(), gif.Height());
+    // The picture's own copy animates until the picture is cleared (another
+    // file, or closing).
+    vcl::TGIFImage gif;
+    if (gif.LoadFromMemory(m_PicStream.data(), m_PicStream.size())) {
+      gif.AnimationSpeed = 100;
+      gif.Animate = true;
+      imgView->Picture->SetGraphic(&gif);
+    }
     imgView->Visible = true;
   } else {
     imgView->AutoSize = false;
@@ -545,7 +555,12 @@ void TfrmImageViewer::imgViewMouseDown(vcl::TObject*, vcl::TMouseButton, vcl::TS
     m_nSlipDownY = Y;
   }
   if (!m_bFullSrceen && CanFocus()) SetFocus();
-  if (Showing()) imgView->Cursor = vcl::crHandPoint;
+  if (Showing()) {
+    // The picture follows the mouse only while the mouse is over it: a move
+    // off it ends the drag (imgViewMouseLeave).
+    ReleaseCapture();
+    imgView->Cursor = vcl::crHandPoint;
+  }
 }
 
 void TfrmImageViewer::imgViewMouseMove(vcl::TObject* Sender, vcl::TShiftState, int X, int Y) {
@@ -561,12 +576,14 @@ void TfrmImageViewer::imgViewMouseMove(vcl::TObject* Sender, vcl::TShiftState, i
     }
   }
   if (m_bIsDblClick) return;
+  // So that the wheel reaches the viewer.
+  if (!m_bFullSrceen && CanFocus() && !Focused()) SetFocus();
   if (!imgView->Visible) m_bIsSlipDown = 0;
   if (!m_bIsSlipDown || control != imgView) return;
-  const int left = DragPosition(imgView->GetLeft(), X - m_nSlipDownX, imgView->GetWidth(), PlImgView->GetWidth());
-  const int top = DragPosition(imgView->GetTop(), Y - m_nSlipDownY, imgView->GetHeight(), PlImgView->GetHeight());
-  if (left != imgView->GetLeft() || top != imgView->GetTop()) {
-    imgView->SetBounds(left, top, imgView->GetWidth(), imgView->GetHeight());
+  // No limits: the picture may go partly or wholly out of view.
+  const int dx = X - m_nSlipDownX, dy = Y - m_nSlipDownY;
+  if (dx != 0 || dy != 0) {
+    imgView->SetBounds(imgView->GetLeft() + dx, imgView->GetTop() + dy, imgView->GetWidth(), imgView->GetHeight());
     PlImgView->Update();
   }
 }
@@ -577,6 +594,11 @@ void TfrmImageViewer::imgViewMouseUp(vcl::TObject*, vcl::TMouseButton, vcl::TShi
 
 void TfrmImageViewer::imgViewMouseLeave(vcl::TObject*) {
   m_bIsSlipDown = 0;
+  // Taken and given back, so that no control is left holding the mouse.
+  if (HandleAllocated()) {
+    SetCapture(GetHandle());
+    ReleaseCapture();
+  }
   imgView->Cursor = vcl::crArrow;
 }
 

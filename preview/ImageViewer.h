@@ -2,7 +2,8 @@
 // real size, zoomed by buttons and the wheel, turned in quarter steps and
 // dragged. The zoom library Lenslab.dll decodes and zooms; a worker thread
 // (TThreadZoomPic) carries out the newest zoom request so that the window
-// stays responsive with large pictures.
+// stays responsive with large pictures. A GIF is shown animated at its own
+// size through the class layer's GIF picture instead.
 // This file holds the fields; the design values and the building of the
 // controls are in ImageViewerLayout.cpp, the handlers in ImageViewer.cpp.
 #pragma once
@@ -118,6 +119,7 @@ class TfrmImageViewer : public TPreviewFrameForm {
 
   // 0 when all eight functions of the zoom library are bound.
   int LoadPlayerDll();
+  // False when the file is missing or cannot be read; the view stays empty.
   bool OpenFile(const std::wstring& strFile);
   // Reads the whole file; false when it is missing, too large for the
   // library (after a message) or does not fit into memory.

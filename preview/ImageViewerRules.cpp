@@ -61,16 +61,6 @@ Box AnchorZoom(const Box& picture, int viewWidth, int viewHeight, int cursorX, i
           newHeight};
 }
 
-int DragPosition(int position, int delta, int side, int view) {
-  if (side <= view) return position;
-  const int lowest = view - side;  // the far edge meets the view's far edge
-  const int moved = position + delta;
-  // A picture that was already out of the allowed range (after a relayout)
-  // is not pulled further away.
-  const int low = position < lowest ? position : lowest, high = position > 0 ? position : 0;
-  return moved < low ? low : moved > high ? high : moved;
-}
-
 std::wstring GetMidEllipsisText(const std::wstring& text, int maxWidth,
                                 const std::function<int(const std::wstring&)>& textWidth) {
   const int b = static_cast<int>(text.size());

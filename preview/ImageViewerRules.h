@@ -1,6 +1,6 @@
 // The image viewer's window-free rules: fitting, zoom steps of the buttons
-// and the wheel, the zoom anchored under the cursor, dragging, the shortened
-// file name, and the queue of zoom requests shared with the zoom worker.
+// and the wheel, the zoom anchored under the cursor, the shortened file
+// name, and the queue of zoom requests shared with the zoom worker.
 #pragma once
 
 #include <functional>
@@ -47,12 +47,6 @@ Box Centred(int viewWidth, int viewHeight, int width, int height);
 // visible part of the picture the picture's centre stays put.
 Box AnchorZoom(const Box& picture, int viewWidth, int viewHeight, int cursorX, int cursorY, int newWidth,
                int newHeight);
-
-// One axis of a drag: the new position of a picture side `side` long, in a
-// view side `view` long, moved by `delta` from `position`. A picture larger
-// than the view moves until its edge meets the view's edge; a smaller one
-// stays where it is.
-int DragPosition(int position, int delta, int side, int view);
 
 // `text` shortened in its middle by dots until `textWidth` of it is at most
 // maxWidth; "..." when nothing shorter fits.

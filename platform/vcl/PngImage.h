@@ -88,6 +88,7 @@ class TPngImage {
                                              uint32_t backgroundArgb);
 
  private:
+  friend class TGIFImage;  // takes each frame from its own GDI+ bitmap
   bool LoadFromGdiPlus(void* gpBitmap);
   void Changed() { m_premultiplied.Reset(); }
   void PreparePremultiplied() const;

@@ -47,6 +47,26 @@ convert -seed 9 -size 1200x800 plasma:fractal -quality 90 large.jpg
 # An animated GIF: a red frame, then a blue one.
 convert -delay 20 -size 30x20 xc:red xc:blue -loop 0 anim.gif
 
+# Animated GIFs whose frames tell themselves apart by colour, for the GIF
+# picture class and the viewer. ImageMagick's -delay is in hundredths of a
+# second; its -loop counts the plays and writes that less one.
+# Red 0.4 s, lime 1 s, blue 0.4 s, without end.
+convert -size 30x20 -delay 40 xc:red -delay 100 xc:lime -delay 40 xc:blue -loop 0 frames.gif
+# Plays twice (the file's loop value 1), 0.1 s a frame.
+convert -size 8x8 -delay 10 xc:red xc:lime xc:blue -loop 2 twice.gif
+# The same without the looping extension: plays once.
+python3 - twice.gif once.gif <<'PY'
+import sys
+src = open(sys.argv[1], 'rb').read()
+at = src.index(b'\x21\xff\x0bNETSCAPE2.0')
+open(sys.argv[2], 'wb').write(src[:at] + src[at + 19:])
+PY
+# No delays at all, and delays of 0.01 s and 0.02 s.
+convert -size 8x8 -delay 0 xc:red xc:lime xc:blue -loop 0 nodelay.gif
+convert -size 8x8 -delay 1 xc:red -delay 2 xc:lime -loop 0 short.gif
+# A second frame that covers only a 10 x 10 patch of the first.
+convert -size 30x20 -delay 10 xc:red -dispose none -page +5+5 -size 10x10 xc:blue -loop 0 partial.gif
+
 # Damaged and foreign data.
 convert photo.png -quality 90 photo.jpg
 head -c "$(( $(stat -c %s photo.jpg) / 3 ))" photo.jpg > truncated.jpg

@@ -75,24 +75,6 @@ TEST(ImageViewerRulesTest, AnchorZoomKeepsThePointUnderTheCursor) {
   }
 }
 
-TEST(ImageViewerRulesTest, DraggingStopsAtThePicturesEdges) {
-  struct Case {
-    int position, delta, side, view, want;
-  };
-  const Case cases[] = {
-      {0, -50, 1000, 600, -50},      // larger: moves
-      {-380, -50, 1000, 600, -400},  // far edge meets the view's edge
-      {-10, 50, 1000, 600, 0},       // near edge meets the view's edge
-      {100, 50, 300, 600, 100},      // smaller: stays
-      {100, -50, 300, 600, 100},
-      {50, 30, 1000, 600, 50},       // already beyond after a relayout: not pulled further
-      {50, -30, 1000, 600, 20},      // but comes back
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(DragPosition(c.position, c.delta, c.side, c.view), c.want)
-        << c.position << " by " << c.delta << ", side " << c.side << " in " << c.view;
-}
-
 TEST(ImageViewerRulesTest, LongNameIsShortenedInTheMiddleStepByStep) {
   std::vector<std::wstring> tried;
   const auto tooWide = [&](const std::wstring& s) {

@@ -1,8 +1,8 @@
 // The image viewer as the file list shows it, with the real zoom library
 // beside the test and the zoom library's fixture pictures: opening, fit and
-// real size, turns, the wheel anchored under the cursor, dragging, bursts of
-// requests, damaged files, closing while the worker runs; screenshots into
-// <build>/screenshots.
+// real size, turns, the wheel anchored under the cursor, dragging with the
+// mouse, bursts of requests, damaged and unreadable files, closing while the
+// worker runs, animated GIFs; screenshots into <build>/screenshots.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -11,6 +11,7 @@
 #include <string>
 
 #include "Forms.h"
+#include "GifImage.h"
 #include "Helpers.h"
 #include "ImageViewer.h"
 #include "ModalScript.h"
@@ -90,6 +91,20 @@ class ImageViewerWindow : public ::testing::Test {
     return b->Bits()[static_cast<size_t>(y) * b->GetWidth() + x];
   }
 
+  // The viewer's GIF picture; null when it shows none.
+  vcl::TGIFImage* Gif() const { return dynamic_cast<vcl::TGIFImage*>(viewer->imgView->Picture->Graphic.Get()); }
+
+  // Saves the window as the screen shows it and reads the pixel at the
+  // picture's centre back from the saved file (0xRRGGBB).
+  uint32_t SavedPictureCentre(const std::wstring& path) const {
+    if (!vcl::SaveWindowImage(viewer->Handle, path)) return 0xFFFFFFFF;
+    vcl::TBitmap shot;
+    shot.LoadFromFile(path);
+    const vcl::TPoint centre = viewer->ScreenToClient(viewer->PlImgView->ClientToScreen(ImageCentre()));
+    if (centre.X < 0 || centre.Y < 0 || centre.X >= shot.GetWidth() || centre.Y >= shot.GetHeight()) return 0xFFFFFFFF;
+    return shot.Bits()[static_cast<size_t>(centre.Y) * shot.GetWidth() + centre.X] & 0xFFFFFF;
+  }
+
   vcl::TPoint ImageCentre() const {
     return {viewer->imgView->GetLeft() + viewer->imgView->GetWidth() / 2,
             viewer->imgView->GetTop() + viewer->imgView->GetHeight() / 2};
@@ -162,23 +177,47 @@ TEST_F(ImageViewerWindow, MissingFileLeavesTheViewEmpty) {
   EXPECT_FALSE(viewer->OpenFile(Fixture(L"no-such-picture.png")));
 }
 
-TEST_F(ImageViewerWindow, AFileLargerThanTheLibraryTakesIsRefusedWithAMessage) {
-  const std::wstring path = testsupport::WinPath(SF_TEST_TMP) + std::to_wstring(GetCurrentProcessId()) + L"-huge.jpg";
-  HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+TEST_F(ImageViewerWindow, AFileThatCannotBeReadIsRefusedAndLeavesTheViewEmpty) {
+  const std::wstring tmp = testsupport::WinPath(SF_TEST_TMP) + std::to_wstring(GetCurrentProcessId());
+  // Held by another without sharing.
+  const std::wstring locked = tmp + L"-locked.png";
+  ASSERT_TRUE(CopyFileW(Fixture(L"photo.png").c_str(), locked.c_str(), FALSE));
+  HANDLE hold = CreateFileW(locked.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(hold, INVALID_HANDLE_VALUE);
+  // Larger than the zoom library takes: refused with a message.
+  const std::wstring huge = tmp + L"-huge.jpg";
+  HANDLE f = CreateFileW(huge.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(f, INVALID_HANDLE_VALUE);
   LARGE_INTEGER size{};
   size.QuadPart = kLenslabMaxDataBytes + 1;
   SetFilePointerEx(f, size, nullptr, FILE_BEGIN);  // sparse where the file system allows
   SetEndOfFile(f);
   CloseHandle(f);
-  vcl::ModalScript::Begin();
-  vcl::ModalScript::Push({vcl::ModalKind::MessageBox, IDOK, {}, 0});
-  EXPECT_TRUE(viewer->OpenFile(path));
-  ASSERT_EQ(vcl::ModalScript::Asked().size(), 1u);
-  vcl::ModalScript::End();
-  EXPECT_TRUE(viewer->m_bInvalidPic);
-  EXPECT_TRUE(viewer->m_PicStream.empty()) << "not read";
-  DeleteFileW(path.c_str());
+  struct Case {
+    const char* what;
+    std::wstring path;
+    size_t messages;
+  };
+  for (const Case& c : {Case{"locked", locked, 0}, Case{"too large", huge, 1}}) {
+    SCOPED_TRACE(c.what);
+    Open(L"photo.png");  // something shown before
+    vcl::ModalScript::Begin();
+    vcl::ModalScript::Push({vcl::ModalKind::MessageBox, IDOK, {}, 0});
+    EXPECT_FALSE(viewer->OpenFile(c.path));
+    EXPECT_EQ(vcl::ModalScript::Asked().size(), c.messages);
+    vcl::ModalScript::End();
+    EXPECT_EQ(viewer->imgView->Picture->Width(), 0) << "the view is empty";
+    EXPECT_TRUE(viewer->m_PicStream.empty()) << "not read";
+    EXPECT_EQ(viewer->m_hZoom, nullptr);
+    EXPECT_TRUE(viewer->m_bInvalidPic);
+    EXPECT_FALSE(viewer->btnZoomOut->Enabled);
+    Click(viewer->btnZoomOut);
+    Wheel(120);
+    EXPECT_TRUE(viewer->m_ListZoom.Empty()) << "requests do nothing";
+  }
+  CloseHandle(hold);
+  DeleteFileW(locked.c_str());
+  DeleteFileW(huge.c_str());
 }
 
 TEST_F(ImageViewerWindow, TurnsShowInTheCornersAndSwapTheSize) {
@@ -240,31 +279,82 @@ TEST_F(ImageViewerWindow, WheelKeepsThePointUnderTheCursor) {
   }
 }
 
-TEST_F(ImageViewerWindow, DraggingStopsAtThePicturesEdges) {
-  Open(L"large.jpg");
-  Click(viewer->BtnRealSize);
-  Settled();
-  const int viewW = viewer->PlImgView->GetWidth(), viewH = viewer->PlImgView->GetHeight();
-  ASSERT_GT(1200, viewW);
-  ASSERT_GT(800, viewH);
-  TfrmImageViewer* v = viewer;
-  auto drag = [v](int dx, int dy) {
-    v->imgViewMouseDown(v->imgView, vcl::mbLeft, vcl::TShiftState(), 100, 100);
-    v->imgViewMouseMove(v->imgView, vcl::TShiftState(), 100 + dx, 100 + dy);
-    v->imgViewMouseUp(v->imgView, vcl::mbLeft, vcl::TShiftState(), 100 + dx, 100 + dy);
+TEST_F(ImageViewerWindow, DraggingHasNoLimits) {
+  struct Case {
+    const wchar_t* file;
+    bool realSize;
   };
-  drag(-5000, -5000);
-  EXPECT_EQ(viewer->imgView->GetLeft(), viewW - 1200);
-  EXPECT_EQ(viewer->imgView->GetTop(), viewH - 800);
-  drag(30, 20);
-  EXPECT_EQ(viewer->imgView->GetLeft(), viewW - 1200 + 30);
-  EXPECT_EQ(viewer->imgView->GetTop(), viewH - 800 + 20);
-  drag(5000, 5000);
-  EXPECT_EQ(viewer->imgView->GetLeft(), 0);
-  EXPECT_EQ(viewer->imgView->GetTop(), 0);
-  // Without a press nothing moves.
-  viewer->imgViewMouseMove(viewer->imgView, vcl::TShiftState(), -300, -300);
-  EXPECT_EQ(viewer->imgView->GetLeft(), 0);
+  // Larger than the view, and smaller than it: both go wherever they are
+  // dragged, also wholly out of view.
+  for (const Case& c : {Case{L"large.jpg", true}, Case{L"photo.png", false}}) {
+    SCOPED_TRACE(WideToUtf8(c.file));
+    Open(c.file);
+    if (c.realSize) {
+      Click(viewer->BtnRealSize);
+      Settled();
+    }
+    const int left = viewer->imgView->GetLeft(), top = viewer->imgView->GetTop();
+    TfrmImageViewer* v = viewer;
+    auto drag = [v](int dx, int dy) {
+      v->imgViewMouseDown(v->imgView, vcl::mbLeft, vcl::TShiftState(), 10, 10);
+      v->imgViewMouseMove(v->imgView, vcl::TShiftState(), 10 + dx, 10 + dy);
+      v->imgViewMouseUp(v->imgView, vcl::mbLeft, vcl::TShiftState(), 10 + dx, 10 + dy);
+    };
+    drag(-5000, -4000);
+    EXPECT_EQ(viewer->imgView->GetLeft(), left - 5000);
+    EXPECT_EQ(viewer->imgView->GetTop(), top - 4000);
+    EXPECT_LT(viewer->imgView->GetLeft() + viewer->imgView->GetWidth(), 0) << "wholly out of view";
+    drag(30, 20);
+    EXPECT_EQ(viewer->imgView->GetLeft(), left - 5000 + 30);
+    EXPECT_EQ(viewer->imgView->GetTop(), top - 4000 + 20);
+    drag(10000, 9000);
+    EXPECT_EQ(viewer->imgView->GetLeft(), left + 5030);
+    EXPECT_EQ(viewer->imgView->GetTop(), top + 5020);
+    EXPECT_GT(viewer->imgView->GetLeft(), viewer->PlImgView->GetWidth());
+    // Without a press nothing moves.
+    viewer->imgViewMouseMove(viewer->imgView, vcl::TShiftState(), -300, -300);
+    EXPECT_EQ(viewer->imgView->GetLeft(), left + 5030);
+  }
+}
+
+TEST_F(ImageViewerWindow, APressLetsTheMouseGoSoTheDragEndsOffThePictureAndAMoveFocusesTheViewer) {
+  Open(L"photo.png");  // smaller than the view: there is room beside it
+  HWND panel = viewer->PlImgView->Handle;
+  const int left = viewer->imgView->GetLeft(), top = viewer->imgView->GetTop();
+  // Real mouse messages to the view area, the pointer put where they say.
+  auto send = [&](UINT msg, WPARAM keys, int x, int y) {
+    const vcl::TPoint onScreen = viewer->PlImgView->ClientToScreen(vcl::TPoint(x, y));
+    SetCursorPos(onScreen.X, onScreen.Y);
+    SendMessageW(panel, msg, keys, MAKELPARAM(x, y));
+  };
+  const int x = left + 20, y = top + 20;
+  ::SetFocus(nullptr);
+  send(WM_MOUSEMOVE, 0, x, y);
+  EXPECT_EQ(GetFocus(), viewer->Handle) << "a move over the picture focuses the viewer, for the wheel";
+
+  send(WM_LBUTTONDOWN, MK_LBUTTON, x, y);
+  EXPECT_TRUE(viewer->m_bIsSlipDown);
+  EXPECT_EQ(GetCapture(), nullptr) << "the press does not keep the mouse";
+  EXPECT_EQ(viewer->imgView->Cursor.Get(), vcl::crHandPoint);
+  send(WM_MOUSEMOVE, MK_LBUTTON, x + 30, y + 15);
+  EXPECT_EQ(viewer->imgView->GetLeft(), left + 30);
+  EXPECT_EQ(viewer->imgView->GetTop(), top + 15);
+  // Off the picture the drag ends: the picture stays where it was left.
+  send(WM_MOUSEMOVE, MK_LBUTTON, 2, 2);
+  EXPECT_FALSE(viewer->m_bIsSlipDown);
+  EXPECT_EQ(viewer->imgView->Cursor.Get(), vcl::crArrow);
+  send(WM_MOUSEMOVE, MK_LBUTTON, x + 60, y + 40);
+  EXPECT_EQ(viewer->imgView->GetLeft(), left + 30);
+  send(WM_LBUTTONUP, 0, x + 60, y + 40);
+  EXPECT_EQ(GetCapture(), nullptr);
+
+  // A press and release on the picture: nothing keeps the mouse afterwards.
+  send(WM_LBUTTONDOWN, MK_LBUTTON, x + 60, y + 40);
+  send(WM_LBUTTONUP, 0, x + 60, y + 40);
+  EXPECT_FALSE(viewer->m_bIsSlipDown);
+  EXPECT_EQ(GetCapture(), nullptr);
+  EXPECT_EQ(viewer->imgView->Cursor.Get(), vcl::crArrow);
+  vcl::Application->ProcessMessages();
 }
 
 TEST_F(ImageViewerWindow, ZoomingOutBelowTenPercentShowsOnePercent) {
@@ -324,7 +414,7 @@ TEST_F(ImageViewerWindow, ClosingWhileTheWorkerRunsFreesEverything) {
   }
 }
 
-TEST_F(ImageViewerWindow, GifShowsAtItsSizeWithoutZoom) {
+TEST_F(ImageViewerWindow, GifShowsAnimatedAtItsSizeWithoutZoom) {
   Open(L"anim.gif");
   EXPECT_TRUE(viewer->m_bIsGif);
   EXPECT_EQ(viewer->m_hZoom, nullptr);
@@ -334,7 +424,57 @@ TEST_F(ImageViewerWindow, GifShowsAtItsSizeWithoutZoom) {
   EXPECT_EQ(viewer->imgView->GetLeft(), want.left);
   Wheel(120);
   EXPECT_TRUE(viewer->m_ListZoom.Empty());
-  EXPECT_EQ(Shown(5, 5), 0xFFFF0000u) << "its first, red frame";
+  vcl::TGIFImage* gif = Gif();
+  ASSERT_NE(gif, nullptr);
+  EXPECT_EQ(gif->FrameCount(), 2);
+  EXPECT_EQ(gif->AnimationSpeed.Get(), 100);
+  EXPECT_TRUE(gif->Animating());
+  // Another file stops it, and so does closing; opened again it animates again.
+  Open(L"photo.png");
+  EXPECT_EQ(Gif(), nullptr);
+  Open(L"anim.gif");
+  ASSERT_NE(Gif(), nullptr);
+  EXPECT_TRUE(Gif()->Animating());
+  viewer->Close();
+  EXPECT_EQ(viewer->imgView->Picture->Graphic.Get(), nullptr);
+}
+
+TEST_F(ImageViewerWindow, GifFramesFollowEachOtherOnScreenAtTheirDelays) {
+  const std::wstring folder = testsupport::WinPath(SF_SCREENSHOT_DIR);
+  CreateDirectoryW(folder.c_str(), nullptr);
+  // Red 0.4 s, lime 1 s, blue 0.4 s, without end.
+  Open(L"frames.gif");
+  ASSERT_NE(Gif(), nullptr);
+  struct Step {
+    const wchar_t* name;
+    uint32_t colour;
+  };
+  const Step steps[] = {{L"1-red", 0xFF0000}, {L"2-lime", 0x00FF00}, {L"3-blue", 0x0000FF}, {L"4-red", 0xFF0000}};
+  DWORD limeFirst = 0, limeLast = 0;
+  for (const Step& s : steps) {
+    SCOPED_TRACE(WideToUtf8(s.name));
+    // Each screenshot is read back until it shows the frame's colour; the
+    // one that does is kept.
+    const std::wstring path = folder + L"imageviewer-gif-" + s.name + L".png";
+    uint32_t seen = 0;
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+          seen = SavedPictureCentre(path);
+          if (seen == 0x00FF00) {
+            if (limeFirst == 0)
+              limeFirst = GetTickCount();
+            else
+              limeLast = GetTickCount();
+          }
+          return seen == s.colour;
+        },
+        20000))
+        << std::hex << "last seen " << seen;
+  }
+  // Lime stayed on screen for a good part of its second (a picture that
+  // ignored the delays would change every 0.1 s at most).
+  ASSERT_NE(limeLast, 0u);
+  EXPECT_GE(limeLast - limeFirst, 300u);
 }
 
 TEST_F(ImageViewerWindow, FullScreenFitsTheWholeMonitorAndComesBack) {
@@ -348,9 +488,12 @@ TEST_F(ImageViewerWindow, FullScreenFitsTheWholeMonitorAndComesBack) {
   EXPECT_EQ(viewer->PlImgView->GetHeight(), viewer->GetHeight());
   EXPECT_FALSE(viewer->pnImgControl->Visible) << "the strip waits for the mouse near the bottom";
   EXPECT_EQ(viewer->m_nZoom, FitZoomPercent(1200, 800, viewer->GetWidth(), viewer->GetHeight(), false));
-  // The mouse near the bottom brings the strip back.
+  // The mouse near the bottom brings the strip back; in full screen a move
+  // leaves the focus where it is.
+  ::SetFocus(nullptr);
   viewer->PlImgViewMouseMove(viewer->PlImgView, vcl::TShiftState(), 10, viewer->GetHeight() - 5);
   EXPECT_TRUE(viewer->pnImgControl->Visible);
+  EXPECT_EQ(GetFocus(), nullptr);
   EXPECT_TRUE(viewer->BtnFullScreen_Restore->Visible);
   Click(viewer->BtnFullScreen_Restore);
   Settled();
