@@ -77,14 +77,22 @@ class IconReplaceTest : public ::testing::Test {
   }
 
   // A copy of a fixture program in the scratch folder, with `payload` appended.
-  std::wstring ProgramCopy(const std::string& fixture, size_t payload = 0) {
+  std::wstring ProgramCopy(const std::string& fixture, size_t payload = 0, const std::string& copyName = "") {
     std::vector<uint8_t> bytes = ReadAll(Fixture(fixture));
     const std::vector<uint8_t> extra = Payload(payload);
     bytes.insert(bytes.end(), extra.begin(), extra.end());
-    // A file of its own per fixture: a copy just read as a data file is not
-    // overwritten while the system may still hold it.
-    const std::wstring path = root_ + Utf8ToWide(fixture);
+    // A file of its own per fixture (or per name given): a copy just read as
+    // a data file is not overwritten while the system may still hold it.
+    const std::wstring path = root_ + Utf8ToWide(copyName.empty() ? fixture : copyName);
     WriteAllBytes(path, bytes);
+    return path;
+  }
+
+  // The icon file for ChangeExeIcon, which opens it unshared: a copy of the
+  // test's own, so that tests running beside it can still read the fixture.
+  std::wstring ExclusiveIco() {
+    const std::wstring path = root_ + L"exclusive.ico";
+    if (!FileExists(path)) WriteAllBytes(path, ReadAll(Fixture("new.ico")));
     return path;
   }
 
@@ -204,7 +212,7 @@ TEST_F(IconReplaceTest, RunningProgramStaysIntact) {
   // The same through the library's export.
   StartRunning(exe);
   EXPECT_EQ(ChangeIcon(Fixture("new.ico").c_str(), exe.c_str()), 0);
-  EXPECT_FALSE(ChangeExeIcon(Fixture("new.ico").c_str(), exe.c_str()));
+  EXPECT_FALSE(ChangeExeIcon(ExclusiveIco().c_str(), exe.c_str()));
   StopRunning();
   EXPECT_EQ(ReadAll(exe), before);
 }
@@ -227,7 +235,7 @@ TEST_F(IconReplaceTest, ChangeExeIconStoresTheFirstImage) {
     SCOPED_TRACE(fixture);
     const std::wstring exe = ProgramCopy(fixture);
     const std::vector<uint8_t> ico = ReadAll(Fixture("new.ico"));
-    ASSERT_TRUE(ChangeExeIcon(Fixture("new.ico").c_str(), exe.c_str()));
+    ASSERT_TRUE(ChangeExeIcon(ExclusiveIco().c_str(), exe.c_str()));
     EXPECT_FALSE(FileExists(exe + L".Modified"));
 
     const std::vector<uint8_t> group = LoadedResource(exe, RT_GROUP_ICON, 1, 0);
@@ -242,12 +250,12 @@ TEST_F(IconReplaceTest, ChangeExeIconStoresTheFirstImage) {
     EXPECT_FALSE(LoadedResource(exe, RT_ICON, 2, kEnglishUs).empty());
   }
   // The updated native program still starts and ends normally.
-  const std::wstring native = ProgramCopy("gw_fixture.exe");
+  const std::wstring native = ProgramCopy("gw_fixture.exe", 0, "started.exe");
   STARTUPINFOW si{};
   si.cb = sizeof si;
   PROCESS_INFORMATION pi{};
   std::wstring command = L"\"" + native + L"\"";
-  ASSERT_TRUE(ChangeExeIcon(Fixture("new.ico").c_str(), native.c_str()));
+  ASSERT_TRUE(ChangeExeIcon(ExclusiveIco().c_str(), native.c_str()));
   ASSERT_TRUE(CreateProcessW(native.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
   EXPECT_EQ(WaitForSingleObject(pi.hProcess, 20000), WAIT_OBJECT_0);
   DWORD code = 1;
@@ -271,7 +279,7 @@ TEST_F(IconReplaceTest, ChangeExeIconRefusals) {
     size_t payload;
   };
   const Case cases[] = {
-      {"payload appended to the program", Fixture("new.ico"), 70000},
+      {"payload appended to the program", ExclusiveIco(), 70000},
       {"first image beyond the icon file", lyingIco, 0},
       {"icon file without images", emptyIco, 0},
       {"missing icon file", root_ + L"missing.ico", 0},
