@@ -154,17 +154,25 @@ TEST_F(PlayerTest, PlayDrawsTheClipScaledToFitAndPauseKeepsTheFrame) {
   PumpFor(300);
   EXPECT_EQ(Lib().GetPlayTime(player_), pausedAt);
 
+  // The frame shown settles on the one of the paused time (one frame of
+  // slack for the pause landing between a frame's time and its drawing); on a
+  // slow machine the drawing may trail the clock for a moment.
+  int frame = -1;
+  EXPECT_TRUE(PumpUntil(
+      [&] {
+        frame = ShownFrame();
+        return std::abs(frame - static_cast<int>(pausedAt / kFrameUs)) <= 1;
+      },
+      kWaitMs))
+      << "shows frame " << frame << ", paused at " << pausedAt << " us";
+  EXPECT_GE(frame, 10);
   const Screenshot shot = Shot();
   // The four quarters in the middle, black bars at the sides.
   EXPECT_TRUE(Near(shot.Mean(kPicLeft + 80, 60), 255, 0, 0, 40)) << "red";
   EXPECT_TRUE(Near(shot.Mean(kPicLeft + 80, 180), 0, 0, 255, 40)) << "blue";
   EXPECT_TRUE(Near(shot.Mean(40, 120), 0, 0, 0, 4)) << "left bar";
   EXPECT_TRUE(Near(shot.Mean(440, 120), 0, 0, 0, 4)) << "right bar";
-  const int frame = FrameFromGrey(shot.Mean(kPicLeft + 240, 60, 10));
-  // The frame shown is the one of the paused time (one frame of slack for
-  // the pause landing between a frame's time and its drawing).
-  EXPECT_NEAR(frame, static_cast<int>(pausedAt / kFrameUs), 1);
-  EXPECT_GE(frame, 10);
+  EXPECT_EQ(FrameFromGrey(shot.Mean(kPicLeft + 240, 60, 10)), frame);
 
   // Still there after a while and after the window repaints itself.
   PumpFor(300);
@@ -383,8 +391,8 @@ TEST_F(PlayerTest, ClosingWhilePlayingStopsDrawingAndTheDestroyedHostIsSafe) {
   EXPECT_EQ(Lib().Close(player_), PLAYER_OK);
   player_ = nullptr;
   InvalidateRect(host_->Panel(), nullptr, TRUE);
-  PumpFor(100);
-  EXPECT_TRUE(Near(Shot().Mean(kPicLeft + 80, 60), 0, 0, 0, 4)) << "the panel paints itself again";
+  EXPECT_TRUE(PumpUntil([&] { return Near(Shot().Mean(kPicLeft + 80, 60), 0, 0, 0, 4); }, kWaitMs))
+      << "the panel paints itself again";
 
   // The host goes away under a playing object.
   void* p = Lib().Create2(host_->Panel(), nullptr, 0, nullptr, 0);

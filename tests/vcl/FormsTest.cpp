@@ -103,7 +103,8 @@ TEST_F(FormsTest, TimerFiresOnTheUiThreadAndStopsFromItsOwnHandler) {
     thread = GetCurrentThreadId();
     timer->Enabled = false;
   };
-  vcltest::PumpFor(250);
+  EXPECT_TRUE(vcltest::PumpUntil([&] { return fired > 0; }));
+  vcltest::PumpFor(100);
   EXPECT_EQ(fired, 1);
   EXPECT_EQ(thread, GetCurrentThreadId());
 
