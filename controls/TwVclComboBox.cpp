@@ -21,18 +21,6 @@ void TTwVclComboBox::TakeStyleFontColor() {
     GetFont()->Color = m_lwImagelist->GetHeaderFontColor(m_nStyle);
 }
 
-// The colour is no part of the window's font object: handing the same font
-// to the window again would reset the platform's combo box, which closes a
-// list that is just opening.
-void TTwVclComboBox::FontChanged() {
-  if (HandleAllocated() &&
-      reinterpret_cast<HFONT>(SendMessageW(GetHandle(), WM_GETFONT, 0, 0)) == GetFont()->Handle()) {
-    vcl::TControl::FontChanged();
-    return;
-  }
-  vcl::TComboBox::FontChanged();
-}
-
 void TTwVclComboBox::SetPicstyle(int v) {
   if (!TTwVclScrollbarPicList::Valid(v)) return;
   m_nStyle = v;

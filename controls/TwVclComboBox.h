@@ -36,7 +36,6 @@ class TTwVclComboBox : public vcl::TComboBox {
 
  protected:
   bool CommandNotify(WORD code) override;
-  void FontChanged() override;
 
  private:
   static LRESULT CALLBACK ButtonWindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR data);

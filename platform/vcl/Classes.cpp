@@ -104,25 +104,6 @@ std::vector<std::wstring> TStrings::ToVector() const {
 
 namespace {
 
-bool ReadWholeFile(const std::wstring& path, std::string& bytes) {
-  THandleOwner file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) return false;
-  LARGE_INTEGER size;
-  if (!GetFileSizeEx(file.Get(), &size) || size.QuadPart > 0x7FFFFFFF) return false;
-  bytes.assign(static_cast<size_t>(size.QuadPart), '\0');
-  size_t done = 0;
-  while (done < bytes.size()) {
-    DWORD got = 0;
-    if (!ReadFile(file.Get(), bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &got, nullptr))
-      return false;
-    if (got == 0) break;
-    done += got;
-  }
-  bytes.resize(done);
-  return true;
-}
-
 bool WriteWholeFile(const std::wstring& path, const std::string& bytes) {
   THandleOwner file(
       CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));

@@ -540,7 +540,14 @@ void TWinControl::SetRoundRectRegion(int cornerWidth, int cornerHeight) {
 
 void TWinControl::FontChanged() {
   if (handle_) {
-    SendMessageW(handle_.Get(), WM_SETFONT, reinterpret_cast<WPARAM>(font_->Handle()), TRUE);
+    // A change of colour alone keeps the font object. Handing the window the
+    // font it has would reset some controls (a combo box closes a list that
+    // is just opening): a repaint shows the new colour.
+    const HFONT font = font_->Handle();
+    if (reinterpret_cast<HFONT>(SendMessageW(handle_.Get(), WM_GETFONT, 0, 0)) == font)
+      InvalidateRect(handle_.Get(), nullptr, TRUE);
+    else
+      SendMessageW(handle_.Get(), WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
   }
   for (auto* c : controls_) c->SyncParentFont();
   TControl::FontChanged();

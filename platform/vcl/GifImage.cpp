@@ -10,6 +10,7 @@
 
 #include "ExtCtrls.h"
 #include "GifFormat.h"
+#include "SysUtils.h"
 
 namespace vcl {
 
@@ -128,18 +129,9 @@ bool TGIFImage::LoadFromMemory(const void* data, size_t size) {
 }
 
 void TGIFImage::LoadFromFile(const std::wstring& path) {
-  HANDLE f = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (f == INVALID_HANDLE_VALUE) throw std::runtime_error("picture cannot be read");
-  LARGE_INTEGER size{};
-  std::vector<uint8_t> bytes;
-  bool ok = GetFileSizeEx(f, &size) != 0 && size.QuadPart > 0 && size.QuadPart <= 0x7FFFFFFF;
-  if (ok) {
-    bytes.resize(static_cast<size_t>(size.QuadPart));
-    DWORD got = 0;
-    ok = ReadFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr) != 0 && got == bytes.size();
-  }
-  CloseHandle(f);
-  if (!ok || !LoadFromMemory(bytes.data(), bytes.size())) throw std::runtime_error("picture cannot be read");
+  std::string bytes;
+  if (!ReadWholeFile(path, bytes) || !LoadFromMemory(bytes.data(), bytes.size()))
+    throw std::runtime_error("picture cannot be read");
 }
 
 void TGIFImage::Assign(const TPersistent* source) {

@@ -1,6 +1,7 @@
 #include "SysUtils.h"
 
 #include "Helpers.h"
+#include "SyncObjs.h"
 
 #include <cwchar>
 #include <limits>
@@ -266,5 +267,24 @@ std::wstring TimeStamp17(const SYSTEMTIME& time) { return FormatDateTime(L"YYYYM
 std::wstring TimeStamp17() { return TimeStamp17(Now()); }
 std::wstring TimeOfDay9(const SYSTEMTIME& time) { return FormatDateTime(L"HHMMSSZZZ", time); }
 std::wstring TimeOfDay9() { return TimeOfDay9(Now()); }
+
+bool ReadWholeFile(const std::wstring& path, std::string& bytes) {
+  THandleOwner file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return false;
+  LARGE_INTEGER size;
+  if (!GetFileSizeEx(file.Get(), &size) || size.QuadPart > 0x7FFFFFFF) return false;
+  bytes.assign(static_cast<size_t>(size.QuadPart), '\0');
+  size_t done = 0;
+  while (done < bytes.size()) {
+    DWORD got = 0;
+    if (!ReadFile(file.Get(), bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &got, nullptr))
+      return false;
+    if (got == 0) break;
+    done += got;
+  }
+  bytes.resize(done);
+  return true;
+}
 
 }  // namespace vcl

@@ -58,6 +58,8 @@ std::wstring IncludeTrailingPathDelimiter(const std::wstring& path);
 std::wstring ExcludeTrailingPathDelimiter(const std::wstring& path);
 using ::DirectoryExists;
 using ::FileExists;
+// The whole file's bytes (at most 2 GiB - 1); false when it cannot be read.
+bool ReadWholeFile(const std::wstring& path, std::string& bytes);
 
 // --- Date and time ----------------------------------------------------------------
 // FormatDateTime with the format letters (any case): yyyy/yy year, m/mm month

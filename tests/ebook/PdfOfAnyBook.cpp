@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "Helpers.h"
+
 namespace {
 
 bool Write(const std::wstring& path, const std::string& bytes, DWORD disposition) {
@@ -18,15 +20,6 @@ bool Write(const std::wstring& path, const std::string& bytes, DWORD disposition
                   written == bytes.size();
   CloseHandle(f);
   return ok;
-}
-
-std::string Utf8(const std::wstring& text) {
-  const int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr,
-                                    nullptr);
-  std::string out(n > 0 ? n : 0, '\0');
-  if (n > 0)
-    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
-  return out;
 }
 
 const char kPdf[] =
@@ -45,7 +38,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
   if (!argv || argc != 3) return 2;
   wchar_t self[MAX_PATH * 2] = {};
   GetModuleFileNameW(nullptr, self, MAX_PATH * 2);
-  Write(std::wstring(self) + L".log", Utf8(argv[1]) + "\n", OPEN_ALWAYS);
+  Write(std::wstring(self) + L".log", WideToUtf8(argv[1]) + "\n", OPEN_ALWAYS);
   const bool ok = Write(argv[2], kPdf, CREATE_ALWAYS);
   LocalFree(argv);
   return ok ? 0 : 1;
