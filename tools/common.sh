@@ -81,7 +81,9 @@ sf_build() {
   fi
   sf_step "building $dir" \
     "the compiler's or linker's message is above; check that $dir is writable, or remove $dir for a clean build"
-  cmake --build "$dir"
+  local targets=()
+  [ -z "${SF_BUILD_TARGETS:-}" ] || read -r -a targets <<<"--target $SF_BUILD_TARGETS"
+  cmake --build "$dir" "${targets[@]}"
 }
 
 # Failing steps. A tool calls sf_catch_failures once, then sf_step LABEL HINT
@@ -121,21 +123,68 @@ sf_fail() {
   exit 1
 }
 
-# Commands run when the tool exits, whatever its end: sf_at_exit COMMAND
-# (one trap for all of them, so a later one never replaces an earlier one).
+# Commands run when the tool exits, whatever its end (also when it is
+# interrupted or terminated): sf_at_exit COMMAND (one trap for all of them,
+# so a later one never replaces an earlier one).
 sf_exit_commands=()
 sf_at_exit() {
   sf_exit_commands+=("$1")
   trap sf_run_exit_commands EXIT
 }
+# The last one registered runs first, as what was set up last may rest on
+# what was set up before it.
 sf_run_exit_commands() {
-  local command
-  for command in "${sf_exit_commands[@]}"; do eval "$command" || true; done
+  local i
+  for ((i = ${#sf_exit_commands[@]} - 1; i >= 0; i--)); do eval "${sf_exit_commands[$i]}" || true; done
+}
+
+# Runs a command as a child of this tool and waits for it. An interrupt,
+# termination or hang-up of this tool is passed on to the child's whole
+# process group (the child leads one of its own), so that nothing the command
+# started outlives the tool; the tool then exits with the signal's code, after
+# its exit commands. A plain foreground child would leave bash deaf to
+# signals until the child ended.
+sf_run_child() {
+  local rc=0 waited=0
+  setsid "$@" &
+  sf_child=$!
+  sf_child_signal=""
+  trap 'sf_forward_signal TERM 143' TERM
+  trap 'sf_forward_signal INT 130' INT
+  trap 'sf_forward_signal HUP 129' HUP
+  while :; do
+    wait "$sf_child" && rc=0 || rc=$?
+    # A signal interrupts the wait (code above 128) while the child still runs.
+    kill -0 "$sf_child" 2>/dev/null || break
+  done
+  sf_exit_on_signals
+  if [ -n "$sf_child_signal" ]; then
+    # What the child's group still runs gets a few seconds to clean up
+    # after itself, then is killed.
+    while kill -0 -- "-$sf_child" 2>/dev/null && [ "$waited" -lt 100 ]; do
+      sleep 0.1
+      waited=$((waited + 1))
+    done
+    kill -KILL -- "-$sf_child" 2>/dev/null || true
+    exit "$sf_child_signal"
+  fi
+  return "$rc"
+}
+sf_forward_signal() {
+  sf_child_signal=$2
+  kill -"$1" -- "-$sf_child" 2>/dev/null || kill -"$1" "$sf_child" 2>/dev/null || true
+}
+# An interrupted tool still runs its exit commands (sf_at_exit).
+sf_exit_on_signals() {
+  trap 'exit 143' TERM
+  trap 'exit 130' INT
+  trap 'exit 129' HUP
 }
 
 sf_catch_failures() {
   set -E
   trap sf_on_error ERR
+  sf_exit_on_signals
   if [ -z "${SF_STEP_NOTE:-}" ]; then
     # The tool that made the note removes it; without a writable temporary
     # folder every tool just reports for itself.
