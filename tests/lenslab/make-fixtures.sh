@@ -3,6 +3,7 @@
 # area-averaged reductions of them as raw B, G, R, A bytes to compare with.
 #   make-fixtures.sh <output folder>
 set -euo pipefail
+python3=${SF_PYTHON3:-python3}
 out=$1
 rm -rf "$out"
 mkdir -p "$out"
@@ -22,7 +23,7 @@ convert quad.png quad.gif
 convert quad.png -quality 95 quad.jpg
 
 # JPEGs whose EXIF block asks for a turn (6: 90 degrees clockwise, 8: 270).
-python3 - quad.jpg <<'PY'
+"$python3" - quad.jpg <<'PY'
 import struct, sys
 src = open(sys.argv[1], 'rb').read()
 for orientation in (6, 8):
@@ -55,7 +56,7 @@ convert -size 30x20 -delay 40 xc:red -delay 100 xc:lime -delay 40 xc:blue -loop 
 # Plays twice (the file's loop value 1), 0.1 s a frame.
 convert -size 8x8 -delay 10 xc:red xc:lime xc:blue -loop 2 twice.gif
 # The same without the looping extension: plays once.
-python3 - twice.gif once.gif <<'PY'
+"$python3" - twice.gif once.gif <<'PY'
 import sys
 src = open(sys.argv[1], 'rb').read()
 at = src.index(b'\x21\xff\x0bNETSCAPE2.0')
@@ -77,7 +78,7 @@ printf 'This is a text file, not a picture.\n' > notes.txt
 for job in photo.png:0.5 photo.png:0.37 photo.png:0.1 photo.png:0.9 photo.png:0.013 alpha.png:0.5 alpha.png:0.3; do
   name=${job%%:*} factor=${job#*:}
   size=$(identify -format '%w %h' "$name")
-  read -r w h <<<"$(python3 -c "import math,sys; f=float(sys.argv[3]); print(*(max(1, math.floor(int(v)*f+0.5)) for v in sys.argv[1:3]))" $size "$factor")"
+  read -r w h <<<"$("$python3" -c "import math,sys; f=float(sys.argv[3]); print(*(max(1, math.floor(int(v)*f+0.5)) for v in sys.argv[1:3]))" $size "$factor")"
   convert "$name" -scale "${w}x${h}!" -depth 8 "BGRA:${name%.png}-${w}x${h}.bgra"
 done
 
