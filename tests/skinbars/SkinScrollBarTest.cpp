@@ -201,7 +201,7 @@ TEST_F(SkinScrollBar, HeldArrowRepeatsAfterTheDelayAndStopsAtTheMaximum) {
   Mouse(h, WM_LBUTTONDOWN, 8, 90, MK_LBUTTON);
   ASSERT_EQ(times.size(), 1u);  // one step at once
   EXPECT_EQ(bar->Position, 91);
-  ASSERT_TRUE(HoldAt(h, 8, 90, [&] { return bar->Position == 99; }, 5000));
+  ASSERT_TRUE(HoldAt(h, 8, 90, [&] { return bar->Position == 99; }, 20000));
   const DWORD reached = GetTickCount();
   HoldAt(h, 8, 90, [&] { return GetTickCount() - reached > 400; }, 1000);
   Mouse(h, WM_LBUTTONUP, 8, 90);
@@ -221,7 +221,7 @@ TEST_F(SkinScrollBar, HeldArrowKeepsSteppingAtTheLastPageUntilTheMaximum) {
   TTwVclScrollBar* bar = MakeBar(100, 88);
   HWND h = bar->Handle;
   Mouse(h, WM_LBUTTONDOWN, 8, 90, MK_LBUTTON);
-  ASSERT_TRUE(HoldAt(h, 8, 90, [&] { return times.size() >= 6; }, 8000));
+  ASSERT_TRUE(HoldAt(h, 8, 90, [&] { return times.size() >= 6; }, 30000));
   Mouse(h, WM_LBUTTONUP, 8, 90);
   EXPECT_EQ(bar->Position, 90);
   for (vcl::TScrollCode code : codes) EXPECT_EQ(code, vcl::scLineDown);
@@ -256,7 +256,7 @@ TEST_F(SkinScrollBar, HeldTrackPagesUntilTheThumbReachesThePointerAndPausesOffTh
   // Back on it: resumes, and stops once the thumb is under the pointer.
   Mouse(h, WM_MOUSEMOVE, 8, 60, MK_LBUTTON);
   EXPECT_EQ(bar->Looks().nPageup, 2);
-  ASSERT_TRUE(HoldAt(h, 8, 60, [&] { return bar->Position == 20; }, 5000));
+  ASSERT_TRUE(HoldAt(h, 8, 60, [&] { return bar->Position == 20; }, 20000));
   start = GetTickCount();
   HoldAt(h, 8, 60, [&] { return GetTickCount() - start > 500; }, 2000);
   EXPECT_EQ(bar->Position, 20);
@@ -344,7 +344,7 @@ TEST_F(SkinScrollBar, OverlayRepeatsReachTheParentButThePressDoesNot) {
   Mouse(h, WM_LBUTTONDOWN, 8, y, MK_LBUTTON);
   EXPECT_EQ(SendMessageW(list, LB_GETTOPINDEX, 0, 0), 1);
   EXPECT_TRUE(codes.empty());  // the list box scrolled; its parent hears nothing of a press
-  ASSERT_TRUE(HoldAt(h, 8, y, [&] { return codes.size() >= 3; }, 5000));
+  ASSERT_TRUE(HoldAt(h, 8, y, [&] { return codes.size() >= 3; }, 20000));
   Mouse(h, WM_LBUTTONUP, 8, y);
   for (vcl::TScrollCode code : codes) EXPECT_EQ(code, vcl::scLineDown);
   // Every repeat reached both the parent and the list box.

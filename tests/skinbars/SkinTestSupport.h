@@ -89,14 +89,26 @@ bool OpenList(vcl::TForm* form, Combo* combo, Button* button, Opened opened) {
 // Pumps while the left button is held with the pointer resting at a client
 // point: the rest is repeated as moves there, as a real pointer does, so
 // that a stray move from elsewhere on the shared display cannot leave a
-// wrong pointer position behind.
+// wrong pointer position behind. Messages are handled one at a time with a
+// look at `done` after each: on a slow machine repeats and repaints arrive
+// as fast as they are handled, and a pump that empties the queue first
+// would hold the button far past what the caller waits for.
 template <class Done>
 bool HoldAt(HWND wnd, int x, int y, Done done, DWORD timeoutMs) {
   const DWORD start = GetTickCount();
   while (!done()) {
     if (GetTickCount() - start > timeoutMs) return false;
     Mouse(wnd, WM_MOUSEMOVE, x, y, MK_LBUTTON);
-    testsupport::PumpUntil([&] { return false; }, 40);
+    const DWORD rest = GetTickCount();
+    MSG msg;
+    while (!done() && GetTickCount() - rest < 40) {
+      if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+      } else {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+      }
+    }
   }
   return true;
 }
