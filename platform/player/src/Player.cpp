@@ -4,6 +4,7 @@
 #define PLAYER_BUILDING_DLL
 #include "PlayerApi.h"
 
+#include <cwchar>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -37,6 +38,22 @@ int32_t With(void* handle, F f) {
   } catch (...) {
     return PLAYER_E_SYSTEM;
   }
+}
+
+// How long an open waits for the system's decoder: 10 s, unless the tests
+// of a slow machine ask for longer through SF_PLAYER_OPEN_LIMIT_MS (under an
+// emulator, setting up the decoders alone can take longer than that). The
+// limit can only be raised this way.
+DWORD OpenLimitMs() {
+  constexpr DWORD kDefault = 10000;
+  static const DWORD limit = [] {
+    wchar_t text[16] = {};
+    const DWORD n = GetEnvironmentVariableW(L"SF_PLAYER_OPEN_LIMIT_MS", text, 16);
+    if (n == 0 || n >= 16) return kDefault;
+    const unsigned long asked = wcstoul(text, nullptr, 10);
+    return asked > kDefault && asked <= 600000 ? static_cast<DWORD>(asked) : kDefault;
+  }();
+  return limit;
 }
 
 }  // namespace
@@ -82,7 +99,7 @@ PLAYER_API int32_t PLAYER_CALL NdfPlayer_Close(void* hPlayer) {
 }
 
 PLAYER_API int32_t PLAYER_CALL NdfPlayer_OpenFile(void* hPlayer, const char* szFile) {
-  return With(hPlayer, [&](PlayerEngine& e) { return e.Open(szFile); });
+  return With(hPlayer, [&](PlayerEngine& e) { return e.Open(szFile, OpenLimitMs()); });
 }
 PLAYER_API int32_t PLAYER_CALL NdfPlayer_Pause(void* hPlayer) {
   return With(hPlayer, [](PlayerEngine& e) { return e.Pause(); });

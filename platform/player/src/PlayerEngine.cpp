@@ -77,7 +77,8 @@ struct PlayerEngine::Worker {
   int64_t frameUs = 40000;
   int64_t videoStart = 0;  // time stamp of the first frame, taken as 0
   bool frameReady = false;
-  int64_t framePts = 0;
+  int64_t framePts = 0, frameDur = 0;
+  int64_t shownEnd = 0;  // end time of the frame on screen
   int frameWidth = 0, frameHeight = 0;  // of the converted frame
   std::vector<uint8_t> back;  // converted frame waiting for its time
   int64_t lastPresentUs = 0;
@@ -458,6 +459,7 @@ bool PlayerEngine::Worker::ReadVideo(int64_t clock, bool running) {
           }
         }
         framePts = pts;
+        frameDur = dur;
         frameWidth = width;
         frameHeight = height;
         buffer->Unlock();
@@ -536,6 +538,7 @@ void PlayerEngine::Worker::Present() {
   }
   if (engine.surface_) engine.surface_->Present(back, frameWidth, frameHeight, shape);
   frameReady = false;
+  shownEnd = framePts + frameDur;
   lastPresentUs = NowUs();
   engine.presented_++;
 }
@@ -567,15 +570,21 @@ void PlayerEngine::Worker::Run() {
     ServiceAudio(running);
 
     bool busy = false;
+    // Paused with the picture behind the stopped clock, as on a machine that
+    // decodes slower than real time: go on to the frame of the paused time
+    // (late ones dropped), so the picture shown is the position reported.
+    const bool trailing = hasVideo && !running && !seeking && !videoEos && clock >= shownEnd &&
+                          !(frameReady && framePts > clock + 2000);
+    const bool advancing = running || trailing;
     // Video: keep one converted frame ready; draw it when its time comes
     // (at once while seeking, so a paused seek shows the new picture).
-    if (hasVideo && !frameReady && !videoEos && (seeking || running)) {
-      ReadVideo(clock, running);
+    if (hasVideo && !frameReady && !videoEos && (seeking || advancing)) {
+      ReadVideo(clock, advancing);
       busy = true;
     }
     // The clock stops at the duration: a frame stamped beyond it is due then.
     const int64_t due = end > 0 ? std::min(framePts, end) : framePts;
-    if (frameReady && (seeking || (running && clock + 2000 >= due))) {
+    if (frameReady && (seeking || (advancing && clock + 2000 >= due))) {
       Present();
       seeking = false;
       busy = true;
