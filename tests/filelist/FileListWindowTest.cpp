@@ -269,6 +269,21 @@ TEST(FileListWindow, SortingFlipsOneDirectionForAllColumns) {
   EXPECT_EQ(RowPaths(), KeptPaths());
 }
 
+// Durations and frame sizes sort by value, not as text.
+TEST(FileListWindow, DurationsAndFrameSizesSortByValue) {
+  MainWindowRun run(L"fl_sort_values");
+  run.AddRow(L"a.mp4", 10, 0, 360'000'000'000, 640, 480);  // 100:00:00
+  run.AddRow(L"b.mp4", 10, 0, 359'999'000'000, 1920, 1080);  // 99:59:59
+  run.AddRow(L"c.jpg", 10, 1, 0, 800, 600);                   // --
+  run.AddRow(L"d.mp3", 10, 0, 5'000'000);                     // 00:00:05, --
+  frmMain->lvFilesColumnClick(frmMain->lvFiles, frmMain->lvFiles->Columns->Items(2));
+  EXPECT_EQ(Captions(), (std::vector<std::wstring>{L"c.jpg", L"d.mp3", L"b.mp4", L"a.mp4"}));
+  EXPECT_EQ(RowPaths(), KeptPaths());
+  frmMain->lvFilesColumnClick(frmMain->lvFiles, frmMain->lvFiles->Columns->Items(3));
+  EXPECT_EQ(Captions(), (std::vector<std::wstring>{L"b.mp4", L"c.jpg", L"a.mp4", L"d.mp3"}));
+  EXPECT_EQ(RowPaths(), KeptPaths());
+}
+
 // A drop as the shell makes it: a DROPFILES block with wide names.
 HGLOBAL MakeDrop(const std::vector<std::wstring>& names) {
   size_t chars = 1;
