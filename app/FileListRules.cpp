@@ -77,6 +77,25 @@ bool ReadDecimal(const std::wstring& text, const std::wstring& decimal, double& 
 
 int Sign(int v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
 
+// Digits only, as the cells are written; at most 15 of them, so that hours
+// in seconds stay far inside 64 bits.
+std::optional<int64_t> ReadDigits(const std::wstring& text) {
+  if (text.empty() || text.size() > 15) return std::nullopt;
+  int64_t value = 0;
+  for (wchar_t c : text) {
+    if (c < L'0' || c > L'9') return std::nullopt;
+    value = value * 10 + (c - L'0');
+  }
+  return value;
+}
+
+// A missing value goes first.
+template <class T>
+int CompareValues(const std::optional<T>& a, const std::optional<T>& b) {
+  if (!a || !b) return (a ? 1 : 0) - (b ? 1 : 0);
+  return *a < *b ? -1 : (*b < *a ? 1 : 0);
+}
+
 }  // namespace
 
 NumberSeparators UserNumberSeparators() {
@@ -119,9 +138,32 @@ int CompareTextAsciiNoCase(const std::wstring& a, const std::wstring& b) {
   return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
+std::optional<int64_t> DurationTextSeconds(const std::wstring& text) {
+  // Hours take two digits or more: a file of 100 hours reads "100:00:00".
+  if (text.size() < 8) return std::nullopt;
+  const size_t minutesAt = text.size() - 5;
+  if (text[minutesAt - 1] != L':' || text[minutesAt + 2] != L':') return std::nullopt;
+  const auto hours = ReadDigits(text.substr(0, minutesAt - 1));
+  const auto minutes = ReadDigits(text.substr(minutesAt, 2));
+  const auto seconds = ReadDigits(text.substr(minutesAt + 3, 2));
+  if (!hours || !minutes || !seconds) return std::nullopt;
+  return *hours * 3600 + *minutes * 60 + *seconds;
+}
+
+std::optional<std::pair<int64_t, int64_t>> FrameTextSize(const std::wstring& text) {
+  const size_t x = text.find(L" x ");
+  if (x == std::wstring::npos) return std::nullopt;
+  const auto width = ReadDigits(text.substr(0, x));
+  const auto height = ReadDigits(text.substr(x + 3));
+  if (!width || !height) return std::nullopt;
+  return std::make_pair(*width, *height);
+}
+
 FileRowKey MakeFileRowKey(FileRowTexts texts, const NumberSeparators& separators) {
   FileRowKey key;
   key.bytes = SizeTextToBytes(texts.size, separators);
+  key.seconds = DurationTextSeconds(texts.duration);
+  key.frame = FrameTextSize(texts.frame);
   key.texts = std::move(texts);
   return key;
 }
@@ -131,8 +173,8 @@ int CompareFileRowKeys(const FileRowKey& a, const FileRowKey& b, int column, boo
   switch (column) {
     case 0: r = CompareTextAsciiNoCase(a.texts.caption, b.texts.caption); break;
     case 1: r = a.bytes < b.bytes ? -1 : (a.bytes > b.bytes ? 1 : 0); break;
-    case 2: r = CompareTextAsciiNoCase(a.texts.duration, b.texts.duration); break;
-    case 3: r = CompareTextAsciiNoCase(a.texts.frame, b.texts.frame); break;
+    case 2: r = CompareValues(a.seconds, b.seconds); break;
+    case 3: r = CompareValues(a.frame, b.frame); break;
     default: r = 0;
   }
   r = Sign(r);

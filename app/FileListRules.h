@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Whether a file passes the add filter (the open dialog's filter text, such
@@ -38,8 +40,19 @@ double SizeTextToBytes(const std::wstring& text, const NumberSeparators& separat
 // Texts compared by character code with A-Z equal to a-z, whatever the locale.
 int CompareTextAsciiNoCase(const std::wstring& a, const std::wstring& b);
 
+// The whole seconds of a duration cell ("00:01:05", "100:00:00"); none for
+// "--" or any text that is not a duration.
+std::optional<int64_t> DurationTextSeconds(const std::wstring& text);
+
+// Width and height of a frame size cell ("1920 x 1080"); none for "--" or
+// any text that is not a frame size.
+std::optional<std::pair<int64_t, int64_t>> FrameTextSize(const std::wstring& text);
+
 // The sort comparison of two rows for a column: negative when `a` goes first.
-// Equal keys compare as 0, so a stable sort keeps their order.
+// Names compare as text, sizes, durations and frame sizes (width, then
+// height) by value; a row without a duration or frame size goes first in
+// ascending order. Equal keys compare as 0, so a stable sort keeps their
+// order.
 int CompareFileRows(const FileRowTexts& a, const FileRowTexts& b, int column, bool ascending,
                     const NumberSeparators& separators);
 
@@ -48,6 +61,8 @@ int CompareFileRows(const FileRowTexts& a, const FileRowTexts& b, int column, bo
 struct FileRowKey {
   FileRowTexts texts;
   double bytes = 0;  // the size text's value
+  std::optional<int64_t> seconds;
+  std::optional<std::pair<int64_t, int64_t>> frame;
 };
 FileRowKey MakeFileRowKey(FileRowTexts texts, const NumberSeparators& separators);
 // The same comparison as CompareFileRows.

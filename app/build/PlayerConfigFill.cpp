@@ -27,6 +27,12 @@ void PutNumber(int32_t& field, const TEditText& edit) {
 
 }  // namespace
 
+bool PageAddressGiven(bool ticked, const TEditText& edit) { return ticked && !edit.Value().empty(); }
+
+bool PageAddressTooLong(bool ticked, const TEditText& edit) {
+  return PageAddressGiven(ticked, edit) && WideToUtf8(edit.Text).size() > kPlayerTextBytes;
+}
+
 bool CreatePlayerConfig(const TBuildSettings& s, const std::wstring& strProjectID,
                         const std::wstring& strBatchMakeIdentify, VIDEO_PLAYER_CONFIG& cfg) {
   memset(&cfg, 0, sizeof cfg);
@@ -36,10 +42,9 @@ bool CreatePlayerConfig(const TBuildSettings& s, const std::wstring& strProjectI
 
   cfg.dwDeviceType = s.rdUSB ? 2 : (s.rdCDROM ? 3 : 1);
 
-  if (s.cbStartPlayUrl && !s.edStartPlayUrl.Value().empty() &&
-      !PutText(cfg.szStartPlayUrl, s.edStartPlayUrl.Text))
+  if (PageAddressGiven(s.cbStartPlayUrl, s.edStartPlayUrl) && !PutText(cfg.szStartPlayUrl, s.edStartPlayUrl.Text))
     return false;
-  if (s.cbEndPlayUrl && !s.edEndPlayUrl.Value().empty() && !PutText(cfg.szEndPlayUrl, s.edEndPlayUrl.Text))
+  if (PageAddressGiven(s.cbEndPlayUrl, s.edEndPlayUrl) && !PutText(cfg.szEndPlayUrl, s.edEndPlayUrl.Text))
     return false;
 
   if (s.rdAspectOrg) cfg.dwApsectType = 0;

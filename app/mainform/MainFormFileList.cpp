@@ -18,10 +18,18 @@
 namespace {
 
 // Hidden sub-items beside the five of a row: the size counted into the total
-// when the row was added, so a removal takes back exactly that; and the file
-// the author added (the listed path may be a converted copy).
+// when the row was added, so a removal takes back exactly that; the file the
+// author added (the listed path may be a converted copy); and the seconds
+// counted into the total, which the duration cell cannot always give back
+// (a picture's cell shows "--").
 constexpr int kRecordedSizeSubItem = 5;
-constexpr int kSubItemCount = 7;
+constexpr int kRecordedSecondsSubItem = 7;
+constexpr int kSubItemCount = 8;
+
+int64_t RecordedValue(vcl::TListItem* item, int index) {
+  int64_t value = 0;
+  return vcl::TryStrToInt64(SubItem(item, index), value) ? value : 0;
+}
 
 FileRowTexts RowTexts(vcl::TListItem* item) {
   return FileRowTexts{item->Caption, SubItem(item, 0), SubItem(item, 1), SubItem(item, 2)};
@@ -144,8 +152,11 @@ void TfrmMain::AddFileRow(const TAddFileRow& row) {
   item->ImageIndex = row.imageIndex;
   vcl::TStrings* subs = item->SubItems;
   subs->Add(FormatFileSize(row.listedPath));
-  const int64_t seconds = row.durationUs > 0 ? row.durationUs / 1000000 : 0;
+  int64_t seconds = row.durationUs > 0 ? row.durationUs / 1000000 : 0;
   if (IsImageFile(row.listedPath)) {
+    // A picture shows no duration, so it counts none (an animated GIF may
+    // report one).
+    seconds = 0;
     subs->Add(L"--");
     subs->Add(FormatText(L"%d x %d", {row.width, row.height}));
   } else {
@@ -157,6 +168,7 @@ void TfrmMain::AddFileRow(const TAddFileRow& row) {
   subs->Add(row.listedPath);
   subs->Add(std::to_wstring(row.size));
   subs->Add(row.sourcePath);
+  subs->Add(std::to_wstring(seconds));
   m_nTotalSize += row.size;
   m_nTotalTime += seconds;
 }
@@ -181,15 +193,12 @@ void TfrmMain::btReomveFileClick(vcl::TObject*) {
   vcl::TListItem* item = lvFiles->Selected;
   if (!item) return;
   const int index = item->Index;
-  const std::wstring duration = SubItem(item, 1);
-  if (duration != L"--") m_nTotalTime -= TimeTextToSeconds(duration);
+  // What was counted when the row was added: the file may have changed or
+  // gone, and the duration cell does not hold every counted second.
+  m_nTotalTime -= RecordedValue(item, kRecordedSecondsSubItem);
+  m_nTotalSize -= RecordedValue(item, kRecordedSizeSubItem);
   btReomveFile->Enabled = false;
-  int64_t recorded = 0;
-  const bool known = vcl::TryStrToInt64(SubItem(item, kRecordedSizeSubItem), recorded);
-  const std::wstring path = SubItem(item, 4);
   lvFiles->Items->Delete(index);
-  // The size counted when the row was added: the file may have changed or gone.
-  m_nTotalSize -= known ? recorded : static_cast<int64_t>(GetFileSize64(path));
   if (index < m_straryPath->Count()) m_straryPath->Delete(index);
   if (lvFiles->Items->Count() == 0) {
     btnNext->Enabled = false;

@@ -4,12 +4,15 @@
 // thread.
 #include <windows.h>
 
+#include <tuple>
+
 #include "Blanker.h"
 #include "Burndeck.h"
 #include "DriveList.h"
 #include "Helpers.h"
 #include "MainForm.h"
 #include "OutputChecks.h"
+#include "PlayerConfigFill.h"
 #include "RunLeftovers.h"
 #include "SysUtils.h"
 #include "TextFormat.h"
@@ -19,6 +22,13 @@ namespace {
 
 // The drive root ("D:\") of a path that starts with a drive letter.
 std::wstring DriveRootOf(const std::wstring& path) { return std::wstring(1, path[0]) + L":\\"; }
+
+// A label's text as the name of its field: without its closing colon.
+std::wstring FieldName(std::wstring label) {
+  while (!label.empty() && (label.back() == L':' || label.back() == L'\uFF1A' || label.back() == L' '))
+    label.pop_back();
+  return label;
+}
 
 // A drive letter as the ANSI code page writes it; 0 when it takes more than one byte.
 char AnsiLetter(wchar_t c) {
@@ -206,6 +216,17 @@ void TfrmMain::btnMakeFileClick(vcl::TObject*) {
   if (!cbVlp->Checked && ExecutableTooLarge(m_nTotalSize)) {
     info(L"strMoreThan4GB");
     return done(false);
+  }
+  // A page address too long for the play settings record would leave it and
+  // every later play setting out of the package: refused before the output
+  // checks create a folder or erase a disc.
+  for (const auto& [box, edit, label] : {std::tuple{cbStartPlayUrl, edStartPlayUrl, L"lbStartPlayUrl"},
+                                         std::tuple{cbEndPlayUrl, edEndPlayUrl, L"lbEndPlayUrl"}}) {
+    if (PageAddressTooLong(box->Checked, TEditText{edit->GetText(), edit->Hint})) {
+      ShowMainBox(FormatText(MainText(L"strPageUrlTooLong"), {FieldName(MainText(label))}),
+                  MB_OK | MB_ICONINFORMATION);
+      return done(false);
+    }
   }
   if (!CheckOutputTarget() || !CheckTempDiskSpace()) return done(false);
 

@@ -5,6 +5,7 @@
 #include "MainWindowRun.h"
 
 #include <algorithm>
+#include <map>
 
 #include "AddFileRules.h"
 #include "Helpers.h"
@@ -101,6 +102,86 @@ TEST(FileListWindow, MoveRemoveAndClearKeepPathsAndTotalsInStep) {
   EXPECT_EQ(frmMain->lvFiles->Items->Count, 0);
 }
 
+// The totals after adding and removing every kind of row: each removal takes
+// back exactly what its row added, also for a file of 100 hours or more (its
+// cell reads "100:00:00") and for a picture, which shows "--" and counts no
+// time even when the probe reported one.
+TEST(FileListWindow, RemovingTakesBackWhatEachRowAdded) {
+  MainWindowRun run(L"fl_totals");
+  const struct {
+    const wchar_t* name;
+    size_t bytes;
+    int kind;
+    int64_t durationUs;
+    int width, height;
+    const wchar_t* durationCell;
+    int64_t counted;  // seconds in the total
+  } rows[] = {
+      {L"long.mp4", 7000, 0, 360'000'500'000, 640, 480, L"100:00:00", 360000},
+      {L"clip.mp4", 3000, 0, 65'500'000, 320, 240, L"00:01:05", 65},
+      {L"anim.gif", 400, 1, 7'000'000, 64, 64, L"--", 0},
+      {L"photo.jpg", 500, 1, 0, 800, 600, L"--", 0},
+      {L"doc.pdf", 600, 2, 0, 0, 0, L"--", 0},
+      {L"odd.xyz", 700, -1, 3'000'000, 0, 0, L"00:00:03", 3},
+      {L"none.xyz", 800, -1, 0, 0, 0, L"--", 0},
+      {L"blip.wav", 900, 0, 400'000, 0, 0, L"00:00:00", 0},
+      {L"epic.mkv", 1000, 0, 400'000'000'000, 1920, 1080, L"111:06:40", 400000},
+  };
+  std::map<std::wstring, std::pair<int64_t, int64_t>> counted;  // caption: size, seconds
+  const auto addAll = [&] {
+    for (const auto& r : rows) {
+      run.AddRow(r.name, r.bytes, r.kind, r.durationUs, r.width, r.height);
+      counted[r.name] = {static_cast<int64_t>(r.bytes), r.counted};
+    }
+    frmMain->FinishAdding();
+  };
+  const auto expectTotals = [&](const std::string& step) {
+    int64_t size = 0, seconds = 0;
+    for (const auto& caption : Captions()) {
+      size += counted.at(caption).first;
+      seconds += counted.at(caption).second;
+    }
+    EXPECT_EQ(frmMain->m_nTotalSize, size) << step;
+    EXPECT_EQ(frmMain->m_nTotalTime, seconds) << step;
+    const std::wstring label = frmMain->lblFileTip->Caption;
+    if (size == 0 && seconds == 0) {
+      EXPECT_TRUE(label.empty()) << step;
+    } else {
+      EXPECT_NE(label.find(SecondsToTimeText(static_cast<int>(seconds))), std::wstring::npos) << step;
+    }
+  };
+  const auto removeRow = [&](const std::wstring& caption) {
+    const std::vector<std::wstring> captions = Captions();
+    const auto at = std::find(captions.begin(), captions.end(), caption);
+    ASSERT_NE(at, captions.end());
+    Select(static_cast<int>(at - captions.begin()));
+    frmMain->btReomveFileClick(frmMain->btReomveFile);
+    expectTotals("removed " + WideToUtf8(caption));
+  };
+
+  addAll();
+  for (int i = 0; i < static_cast<int>(std::size(rows)); ++i)
+    EXPECT_EQ(frmMain->lvFiles->Items->Item(i)->SubItems->Strings(1), rows[i].durationCell) << i;
+  expectTotals("added");
+  // Moved and sorted rows keep what they counted.
+  Select(0);
+  frmMain->btnMoveUpClick(frmMain->btnMoveDown);
+  frmMain->lvFilesColumnClick(frmMain->lvFiles, frmMain->lvFiles->Columns->Items(2));
+  for (const wchar_t* name : {L"anim.gif", L"long.mp4", L"odd.xyz", L"photo.jpg", L"blip.wav", L"doc.pdf",
+                              L"epic.mkv", L"none.xyz", L"clip.mp4"})
+    removeRow(name);
+  EXPECT_EQ(frmMain->lvFiles->Items->Count, 0);
+
+  // A clear drops everything, and rows added after it count from zero.
+  addAll();
+  frmMain->btClearFileClick(frmMain->btClearFile);
+  expectTotals("cleared");
+  run.AddRow(L"again.mp4", 10, 0, 2'000'000);
+  counted[L"again.mp4"] = {10, 2};
+  frmMain->FinishAdding();
+  expectTotals("added after the clear");
+}
+
 // The add-file worker refuses a file whose path is listed (any letter case).
 // The path list answers that from a hash: after moves, a sort, removals and
 // a clear it must still find exactly the listed paths.
@@ -185,6 +266,21 @@ TEST(FileListWindow, SortingFlipsOneDirectionForAllColumns) {
   frmMain->lvFilesColumnClick(frmMain->lvFiles, frmMain->lvFiles->Columns->Items(2));
   EXPECT_EQ(Captions().back(), L"b.mp4");
   EXPECT_EQ(Captions().front(), L"d.mp4");  // equal keys keep their order
+  EXPECT_EQ(RowPaths(), KeptPaths());
+}
+
+// Durations and frame sizes sort by value, not as text.
+TEST(FileListWindow, DurationsAndFrameSizesSortByValue) {
+  MainWindowRun run(L"fl_sort_values");
+  run.AddRow(L"a.mp4", 10, 0, 360'000'000'000, 640, 480);  // 100:00:00
+  run.AddRow(L"b.mp4", 10, 0, 359'999'000'000, 1920, 1080);  // 99:59:59
+  run.AddRow(L"c.jpg", 10, 1, 0, 800, 600);                   // --
+  run.AddRow(L"d.mp3", 10, 0, 5'000'000);                     // 00:00:05, --
+  frmMain->lvFilesColumnClick(frmMain->lvFiles, frmMain->lvFiles->Columns->Items(2));
+  EXPECT_EQ(Captions(), (std::vector<std::wstring>{L"c.jpg", L"d.mp3", L"b.mp4", L"a.mp4"}));
+  EXPECT_EQ(RowPaths(), KeptPaths());
+  frmMain->lvFilesColumnClick(frmMain->lvFiles, frmMain->lvFiles->Columns->Items(3));
+  EXPECT_EQ(Captions(), (std::vector<std::wstring>{L"b.mp4", L"c.jpg", L"a.mp4", L"d.mp3"}));
   EXPECT_EQ(RowPaths(), KeptPaths());
 }
 

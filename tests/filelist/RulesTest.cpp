@@ -131,11 +131,15 @@ std::vector<std::wstring> SortedCaptions(std::vector<FileRowTexts> rows, int col
 }
 
 TEST(SortComparison, ColumnsAscendingAndDescending) {
+  // Rows without a duration or frame size ("--") sort first in ascending
+  // order and keep their order among themselves in both directions.
   const std::vector<FileRowTexts> rows = {
-      Row(L"b.mp4", L"2 KB", L"99:00:00", L"640 x 480"),
+      Row(L"b.mp4", L"2 KB", L"99:59:59", L"640 x 480"),
       Row(L"A.mp4", L"512 B", L"--", L"1920 x 1080"),
       Row(L"c.mp4", L"1,000 KB", L"100:00:00", L"--"),
-      Row(L"_d.mp4", L"999 KB", L"00:00:05", L"640 x 480"),
+      Row(L"_d.mp4", L"999 KB", L"00:00:05", L"640 x 360"),
+      Row(L"e.jpg", L"1 KB", L"--", L"0 x 0"),
+      Row(L"f.mp3", L"3 KB", L"00:10:00", L"--"),
   };
   const struct {
     int column;
@@ -143,16 +147,42 @@ TEST(SortComparison, ColumnsAscendingAndDescending) {
     std::vector<std::wstring> order;
   } cases[] = {
       // Letters fold to capitals, so "_" (0x5F) sorts after every letter.
-      {0, true, {L"A.mp4", L"b.mp4", L"c.mp4", L"_d.mp4"}},
-      {0, false, {L"_d.mp4", L"c.mp4", L"b.mp4", L"A.mp4"}},
-      {1, true, {L"A.mp4", L"b.mp4", L"_d.mp4", L"c.mp4"}},
-      {1, false, {L"c.mp4", L"_d.mp4", L"b.mp4", L"A.mp4"}},
-      // Durations and frame sizes sort as text: "--" first, 100 hours before 99.
-      {2, true, {L"A.mp4", L"_d.mp4", L"c.mp4", L"b.mp4"}},
-      {3, true, {L"c.mp4", L"A.mp4", L"b.mp4", L"_d.mp4"}},
+      {0, true, {L"A.mp4", L"b.mp4", L"c.mp4", L"e.jpg", L"f.mp3", L"_d.mp4"}},
+      {0, false, {L"_d.mp4", L"f.mp3", L"e.jpg", L"c.mp4", L"b.mp4", L"A.mp4"}},
+      {1, true, {L"A.mp4", L"e.jpg", L"b.mp4", L"f.mp3", L"_d.mp4", L"c.mp4"}},
+      {1, false, {L"c.mp4", L"_d.mp4", L"f.mp3", L"b.mp4", L"e.jpg", L"A.mp4"}},
+      // 100 hours after 99:59:59.
+      {2, true, {L"A.mp4", L"e.jpg", L"_d.mp4", L"f.mp3", L"b.mp4", L"c.mp4"}},
+      {2, false, {L"c.mp4", L"b.mp4", L"f.mp3", L"_d.mp4", L"A.mp4", L"e.jpg"}},
+      // By width, then height: 640 x 360 before 640 x 480 before 1920 x 1080.
+      {3, true, {L"c.mp4", L"f.mp3", L"e.jpg", L"_d.mp4", L"b.mp4", L"A.mp4"}},
+      {3, false, {L"A.mp4", L"b.mp4", L"_d.mp4", L"e.jpg", L"c.mp4", L"f.mp3"}},
   };
   for (const auto& c : cases)
     EXPECT_EQ(SortedCaptions(rows, c.column, c.ascending), c.order) << c.column << " " << c.ascending;
+}
+
+TEST(SortComparison, DurationAndFrameSizeCellsReadAsValues) {
+  const struct {
+    const wchar_t* text;
+    std::optional<int64_t> seconds;
+  } durations[] = {
+      {L"00:00:00", 0},          {L"00:01:05", 65},        {L"99:59:59", 359999},
+      {L"100:00:00", 360000},    {L"1000:00:01", 3600001}, {L"--", std::nullopt},
+      {L"", std::nullopt},       {L"1:00:00", std::nullopt}, {L"00:1:005", std::nullopt},
+      {L"ab:cd:ef", std::nullopt}, {L"00:00: 5", std::nullopt}, {L"-1:00:00", std::nullopt},
+  };
+  for (const auto& c : durations) EXPECT_EQ(DurationTextSeconds(c.text), c.seconds) << WideToUtf8(c.text);
+  using Size = std::pair<int64_t, int64_t>;
+  const struct {
+    const wchar_t* text;
+    std::optional<Size> size;
+  } frames[] = {
+      {L"1920 x 1080", Size{1920, 1080}}, {L"0 x 0", Size{0, 0}}, {L"--", std::nullopt},
+      {L"1920x1080", std::nullopt},        {L" x 5", std::nullopt}, {L"-1 x 5", std::nullopt},
+      {L"640 x 480 x 2", std::nullopt},
+  };
+  for (const auto& c : frames) EXPECT_EQ(FrameTextSize(c.text), c.size) << WideToUtf8(c.text);
 }
 
 TEST(SortComparison, EqualKeysCompareEqualSoTheSortIsStable) {

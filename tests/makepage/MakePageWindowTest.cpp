@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 
 #include "Graphics.h"
 #include "MainWindowRun.h"
@@ -559,6 +560,92 @@ TEST_F(RealBuild, OnePackagePerFile) {
   EXPECT_EQ(made[1], L"PID-second.vlp");
   ExpectPackage(out_ + made[0], {L"first.mp4"});
   ExpectPackage(out_ + made[1], {L"second.mp4"});
+}
+
+// A start or end page address longer than its field in the play settings
+// record is refused by the make button, naming the field, before anything is
+// written (the output folder is not made, the last build's leftovers stay) and
+// with the page as it was. One that fits to the last byte reaches the package
+// together with every setting after it.
+TEST_F(RealBuild, PageAddressesFitTheRecordOrTheBuildIsRefused) {
+  Prepare({{L"clip.mp4", 5000}}, false);
+  const std::wstring han1023(341, L'\u4e2d');                                 // 3 bytes each
+  const std::wstring emoji1023 = std::wstring(1019, L'a') + L"\U0001F600";  // 4 bytes at the end
+  const wchar_t* const kStart = L"When playing starts";
+  const wchar_t* const kEnd = L"When playing ends";
+  const struct {
+    const char* name;
+    bool startTicked;
+    std::wstring start;
+    bool endTicked;
+    std::optional<std::wstring> end;  // none: the placeholder
+    const wchar_t* refused;           // the field named, nullptr: built
+  } cases[] = {
+      {"both of 1,023 bytes", true, han1023, true, emoji1023, nullptr},
+      {"start of 1,024 bytes", true, han1023 + L"a", true, L"https://end.example/", kStart},
+      {"end of 1,024 bytes", true, L"https://start.example/", true, std::wstring(1022, L'a') + L"\u00e9", kEnd},
+      {"end of 1,024 bytes ending in a pair", false, L"", true, std::wstring(1020, L'a') + L"\U0001F600", kEnd},
+      {"both too long", true, std::wstring(1024, L's'), true, std::wstring(1024, L'e'), kStart},
+      {"a long address not ticked, a ticked placeholder", false, std::wstring(2000, L's'), true, std::nullopt,
+       nullptr},
+  };
+  frmMain->rdAspect169->Checked = true;
+  frmMain->cbFullScreen->Checked = true;
+  frmMain->rdLogoFixPos->Checked = true;
+  frmMain->cmbFixCorner->ItemIndex = 2;
+  frmMain->edLogoTop->Text = std::wstring(L"15");
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::wstring folder = out_ + L"case" + std::to_wstring(++n) + L"\\";
+    const std::wstring end = c.end ? *c.end : frmMain->edEndPlayUrl->Hint;
+    frmMain->cbStartPlayUrl->Checked = c.startTicked;
+    frmMain->edStartPlayUrl->Text = c.start;
+    frmMain->cbEndPlayUrl->Checked = c.endTicked;
+    frmMain->edEndPlayUrl->Text = end;
+    frmMain->edProjectID->Text = std::wstring(L"PID-page");
+    frmMain->edOutput->Text = folder;
+    const std::wstring leftover = run_->files() + L"leftover.vlp";
+    sealtest::WriteBytes(leftover, {1});
+    frmMain->m_build->m_strTmpVlpFile = leftover;
+
+    ModalScript::Begin();
+    if (!c.refused) Answer(vcl::mrOk, ModalKind::Form);
+    frmMain->btnMakeFileClick(frmMain->btnMakeFile);
+    if (c.refused) {
+      EXPECT_FALSE(frmMain->m_build->HasBuildThread());
+      EXPECT_EQ(BoxTexts(), std::vector<std::wstring>{FormatText(Main(L"strPageUrlTooLong"), {c.refused})});
+      EXPECT_FALSE(DirectoryExists(folder));
+      EXPECT_TRUE(sealtest::Exists(leftover));
+      EXPECT_EQ(frmMain->m_nStep, 5);
+      EXPECT_EQ(frmMain->edStartPlayUrl->GetText(), c.start);
+      EXPECT_EQ(frmMain->edEndPlayUrl->GetText(), end);
+      EXPECT_TRUE(frmMain->btnMakeFile->Visible);
+      EXPECT_TRUE(frmMain->btnMakeFile->Enabled);
+      ModalScript::End();
+      continue;
+    }
+    ASSERT_TRUE(frmMain->m_build->HasBuildThread());
+    WaitForResult();
+    EXPECT_TRUE(BoxTexts().empty());
+    EXPECT_TRUE(ResultDialogShown());
+    ModalScript::End();
+    const std::wstring package = frmMain->m_build->m_strOutFile;
+    EXPECT_EQ(package.rfind(folder, 0), 0u) << WideToUtf8(package);
+    sealcore::PackageReader reader;
+    ASSERT_EQ(reader.Open(package), sealcore::ReadStatus::Ok) << WideToUtf8(package);
+    ASSERT_EQ(reader.Unlock("secret"), sealcore::ReadStatus::Ok);
+    const VIDEO_PLAYER_CONFIG& cfg = reader.PlayerConfig();
+    EXPECT_EQ(std::string(cfg.szStartPlayUrl), c.startTicked ? WideToUtf8(c.start) : std::string());
+    EXPECT_EQ(std::string(cfg.szEndPlayUrl), c.end ? WideToUtf8(end) : std::string());
+    EXPECT_EQ(cfg.szStartPlayUrl[1023], 0);
+    EXPECT_EQ(cfg.szEndPlayUrl[1023], 0);
+    EXPECT_EQ(cfg.dwApsectType, 2u);
+    EXPECT_EQ(cfg.nAutoFullScreen, 1);
+    EXPECT_EQ(cfg.nWatermarkRandom, 4);
+    EXPECT_EQ(cfg.nWatermarkTop, 15);
+    EXPECT_EQ(std::string(cfg.szProjectID), "PID-page");
+  }
 }
 
 TEST_F(RealBuild, CancelStopsTheBuildAndRefusesASecondStart) {
