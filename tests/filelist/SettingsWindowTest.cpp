@@ -94,11 +94,7 @@ TEST(SettingsWindow, PlacementFontSizeHomePageAndPlaceholderRules) {
   // A change of language brings the placeholder in the new language; a
   // typed address stays.
   start->Text = std::wstring(L"https://example.org/typed");
-  for (int i = 0; i < frmMain->popMenuLanguage->Items->GetCount(); ++i) {
-    vcl::TMenuItem* item = frmMain->popMenuLanguage->Items->Items(i);
-    if (item->Hint == L"Sealforge_Chinese.ini") frmMain->LanguageMenuItemClick(item);
-  }
-  ASSERT_EQ(frmMain->m_strSelectedLang, L"Sealforge_Chinese.ini");
+  ASSERT_TRUE(ChooseLanguageFile(L"Sealforge_Chinese.ini"));
   EXPECT_EQ(start->Text.Get(), L"https://example.org/typed");
   EXPECT_EQ(frmMain->edEndPlayUrl->Hint, frmMain->MainText(L"edEndPlayUrl"));
   EXPECT_EQ(frmMain->edEndPlayUrl->Text.Get(), frmMain->edEndPlayUrl->Hint);
@@ -127,6 +123,8 @@ TEST(SettingsWindow, DefaultsWithoutAFileAndWrittenOnChange) {
   EXPECT_TRUE(frmMain->chkSetHomePage->Checked);
   EXPECT_TRUE(frmMain->rdSamePw->Checked);
   EXPECT_TRUE(frmMain->rdAspectOrg->Checked);
+  // Nothing has measured the output drive yet.
+  EXPECT_EQ(frmMain->lbOutputHit->Caption.Get(), frmMain->MainText(L"P3_13") + L" N/A");
 
   // Changes while the settings load write nothing.
   g_loadingSettings = -1;
