@@ -18,7 +18,6 @@ std::wstring Stored(const wchar_t* section, const wchar_t* key) {
 
 TEST(SettingsWindow, PlacementFontSizeHomePageAndPlaceholderRules) {
   MainWindowRun run(L"set_rules");
-  // Without a settings file the floating placement is not chosen yet.
   frmMain->rdLogoFixPos->Checked = true;
   EXPECT_TRUE(frmMain->edLogoTop->Enabled);
   EXPECT_TRUE(frmMain->cmbFixCorner->Enabled);
@@ -30,16 +29,21 @@ TEST(SettingsWindow, PlacementFontSizeHomePageAndPlaceholderRules) {
   EXPECT_FALSE(frmMain->btnLogoLeft_Down->Enabled);
   EXPECT_TRUE(frmMain->edLogoAutoFreq->Enabled);
 
-  // Font size: kept within 1 to 100; the sample follows.
+  // Font size: kept within 1 to 100; the sample follows in points, so 20
+  // is the page's design look (27 pixels at 96 pixels per inch).
   const struct {
     const wchar_t* typed;
     const wchar_t* text;
-    int sampleHeight;
-  } sizes[] = {{L"150", L"100", -100}, {L"0", L"1", -1}, {L"37", L"37", -37}, {L"", L"", -37}, {L"2.5", L"2.5", -37}};
+    int samplePoints;
+  } sizes[] = {{L"150", L"100", 100}, {L"0", L"1", 1},     {L"37", L"37", 37},
+               {L"", L"", 37},        {L"2.5", L"2.5", 37}, {L"20", L"20", 20}};
   for (const auto& c : sizes) {
     frmMain->edLogoFontSize->Text = std::wstring(c.typed);
     EXPECT_EQ(frmMain->edLogoFontSize->Text.Get(), c.text);
-    EXPECT_EQ(frmMain->PlWatermarkSample->Font->Height, c.sampleHeight) << WideToUtf8(c.typed);
+    EXPECT_EQ(frmMain->PlWatermarkSample->Font->Size, c.samplePoints) << WideToUtf8(c.typed);
+  }
+  if (vcl::ScreenPixelsPerInch() == 96) {
+    EXPECT_EQ(frmMain->PlWatermarkSample->Font->Height, -27);
   }
   frmMain->edLogoFontSize->Text = std::wstring(L"100");
   frmMain->btnLogoFontSize_Up->Click();
@@ -126,6 +130,27 @@ TEST(SettingsWindow, DefaultsWithoutAFileAndWrittenOnChange) {
   // Nothing has measured the output drive yet.
   EXPECT_EQ(frmMain->lbOutputHit->Caption.Get(), frmMain->MainText(L"P3_13") + L" N/A");
 
+  // The watermark floats along the edges: the interval is offered, the
+  // corner and margins are not; the sample shows the edit's size and the
+  // colour field's colour.
+  EXPECT_TRUE(frmMain->rdLogoAutoPos->Checked);
+  EXPECT_FALSE(frmMain->rdLogoFixPos->Checked);
+  EXPECT_FALSE(frmMain->rdLogoAllScreen->Checked);
+  for (vcl::TControl* c : std::initializer_list<vcl::TControl*>{frmMain->lbLogoAutoFreq, frmMain->edLogoAutoFreq,
+                                                                frmMain->btnLogoAutoFreq_Up,
+                                                                frmMain->btnLogoAutoFreq_Down})
+    EXPECT_TRUE(c->Enabled) << WideToUtf8(c->Name);
+  for (vcl::TControl* c : std::initializer_list<vcl::TControl*>{
+           frmMain->lbLogoTop, frmMain->edLogoTop, frmMain->lbLogoLeft, frmMain->edLogoLeft, frmMain->btnLogoTop_Up,
+           frmMain->btnLogoTop_Down, frmMain->btnLogoLeft_Up, frmMain->btnLogoLeft_Down, frmMain->cmbFixCorner})
+    EXPECT_FALSE(c->Enabled) << WideToUtf8(c->Name);
+  EXPECT_EQ(frmMain->edLogoFontSize->Text.Get(), L"10");
+  EXPECT_EQ(frmMain->PlWatermarkSample->Font->Size, 10);
+  EXPECT_EQ(frmMain->lbDemoClr->Color, static_cast<vcl::TColor>(0xFF0000));
+  EXPECT_EQ(frmMain->PlWatermarkSample->Font->Color, static_cast<vcl::TColor>(0xFF0000));
+  // Choosing it wrote nothing: the file comes with the author's first change.
+  EXPECT_FALSE(FileExists(TfrmMain::SettingsFilePath()));
+
   // Changes while the settings load write nothing.
   g_loadingSettings = -1;
   frmMain->cbVlp->Checked = true;
@@ -137,6 +162,7 @@ TEST(SettingsWindow, DefaultsWithoutAFileAndWrittenOnChange) {
   EXPECT_EQ(Stored(L"PlayConfig", L"PlayAspect"), L"2");
   EXPECT_EQ(Stored(L"EncryptSet", L"EncryptMode"), L"4");
   EXPECT_EQ(Stored(L"ADSet", L"edStartPlayUrl"), L"");  // the placeholder is written as empty
+  EXPECT_EQ(Stored(L"PlayConfig", L"rdLogoAutoPos"), L"1");
 }
 
 TEST(SettingsWindow, EverySettingSurvivesARoundTrip) {
@@ -201,7 +227,7 @@ TEST(SettingsWindow, EverySettingSurvivesARoundTrip) {
   EXPECT_EQ(frmMain->edLogoLeft->Text.Get(), L"44");
   EXPECT_EQ(frmMain->edLogoAutoFreq->Text.Get(), L"55");
   EXPECT_EQ(frmMain->edLogoFontSize->Text.Get(), L"66");
-  EXPECT_EQ(frmMain->PlWatermarkSample->Font->Height, -66);
+  EXPECT_EQ(frmMain->PlWatermarkSample->Font->Size, 66);
   EXPECT_EQ(frmMain->lbDemoClr->Color, static_cast<vcl::TColor>(0x123456));
   EXPECT_EQ(frmMain->PlWatermarkSample->Font->Color, static_cast<vcl::TColor>(0x123456));
   EXPECT_EQ(frmMain->edHomePage->Text.Get(), L"https://example.org/home");
@@ -299,8 +325,8 @@ TEST(SettingsWindow, DamagedFilesFallBackToDefaults) {
     EXPECT_TRUE(frmMain->rdAspectOrg->Checked || frmMain->rdAspectSize->Checked || frmMain->rdAspect169->Checked);
     EXPECT_GE(frmMain->cmbFixCorner->ItemIndex, 0);
     EXPECT_LT(frmMain->cmbFixCorner->ItemIndex, frmMain->cmbFixCorner->Items->Count());
-    const int height = frmMain->PlWatermarkSample->Font->Height;
-    EXPECT_TRUE(height >= -100 && height <= -1) << height;
+    const int points = frmMain->PlWatermarkSample->Font->Size;
+    EXPECT_TRUE(points >= 1 && points <= 100) << points;
     EXPECT_LE(frmMain->edPw1->Text.Get().size(), kPasswordMaxLength);
     EXPECT_TRUE(frmMain->rdLogoAutoPos->Checked || frmMain->rdLogoFixPos->Checked || frmMain->rdLogoAllScreen->Checked);
     EXPECT_EQ(frmMain->cmbOutputType->ItemIndex, 0);

@@ -545,6 +545,29 @@ TEST_F(RealBuild, OnePackageIntoAFolderWithRisingProgress) {
   EXPECT_TRUE(vcl::SaveWindowImage(frmMain->Handle, ScreenshotFolder() + L"makepage_done.png"));
 }
 
+// A first start (no settings file): the watermark floats along the edges in
+// the size and colour the page shows, and the package carries just that.
+TEST_F(RealBuild, FirstStartStoresTheWatermarkThePageShows) {
+  ASSERT_FALSE(FileExists(TfrmMain::SettingsFilePath()));
+  EXPECT_TRUE(frmMain->rdLogoAutoPos->Checked);
+  EXPECT_EQ(frmMain->PlWatermarkSample->Font->Size, 10);
+  Prepare({{L"clip.mp4", 4096}}, false);
+  ModalScript::Begin();
+  Answer(vcl::mrOk, ModalKind::Form);
+  frmMain->btnMakeFileClick(frmMain->btnMakeFile);
+  WaitForResult();
+  ASSERT_TRUE(ResultDialogShown());
+
+  sealcore::PackageReader reader;
+  ASSERT_EQ(reader.Open(frmMain->m_build->m_strOutFile), sealcore::ReadStatus::Ok);
+  ASSERT_EQ(reader.Unlock("secret"), sealcore::ReadStatus::Ok);
+  const VIDEO_PLAYER_CONFIG& cfg = reader.PlayerConfig();
+  EXPECT_EQ(cfg.nWatermarkRandom, 1);  // floating along the edges
+  EXPECT_EQ(cfg.nWatermarkFreq, 10);
+  EXPECT_EQ(cfg.nWatermarkFontSize, 10);
+  EXPECT_EQ(cfg.nWatermarkClr, 0xFF0000u);
+}
+
 // The hint under the progress bar, in each language: shown from the start of
 // a build to its result, hidden otherwise. A change of language also leaves
 // no free-space figure in the old language until the checks measure again.
