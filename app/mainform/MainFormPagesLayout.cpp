@@ -252,9 +252,9 @@ void TfrmMain::CreatePageControls() {
   // Events of the settings pages.
   const auto on = [this](void (TfrmMain::*member)(vcl::TObject*)) { return Handler(this, member); };
   rdSamePw->OnClick = on(&TfrmMain::rdSamePwClick);
-  lbSamePw->OnClick = [this](vcl::TObject*) { rdSamePw->Checked = true; };
+  lbSamePw->OnClick = on(&TfrmMain::rdSamePwClick);
   rdNoPw->OnClick = on(&TfrmMain::rdNoPwClick);
-  lbNoPw->OnClick = [this](vcl::TObject*) { rdNoPw->Checked = true; };
+  lbNoPw->OnClick = on(&TfrmMain::rdNoPwClick);
   cbVlp->OnClick = on(&TfrmMain::cbVlpClick);
   lbVlp->OnClick = on(&TfrmMain::lbVlpClick);
   chkSetHomePage->OnClick = on(&TfrmMain::chkSetHomePageClick);

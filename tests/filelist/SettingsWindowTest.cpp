@@ -165,6 +165,41 @@ TEST(SettingsWindow, DefaultsWithoutAFileAndWrittenOnChange) {
   EXPECT_EQ(Stored(L"PlayConfig", L"rdLogoAutoPos"), L"1");
 }
 
+// The password mode labels run their mode's handler, also when the mode is
+// chosen already: the page is put right and the settings are saved.
+TEST(SettingsWindow, PasswordModeLabelsRunTheModeHandlers) {
+  MainWindowRun run(L"set_mode_labels");
+  frmMain->btnNav2Click(frmMain->btnNav2);
+  Settle();
+  // A click on a label, sent to its group box as the system sends it.
+  const auto click = [](vcl::TLabel* label) {
+    const LPARAM at = MAKELPARAM(label->Left + 2, label->Top + label->Height / 2);
+    SendMessageW(frmMain->gbEncryptMode->Handle, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageW(frmMain->gbEncryptMode->Handle, WM_LBUTTONUP, 0, at);
+  };
+  const struct {
+    vcl::TLabel* label;
+    vcl::TRadioButton* radio;
+    bool hint;  // the play settings page's no-password hint
+    const wchar_t* stored;
+  } cases[] = {{frmMain->lbNoPw, frmMain->rdNoPw, true, L"4"},
+               {frmMain->lbNoPw, frmMain->rdNoPw, true, L"4"},
+               {frmMain->lbSamePw, frmMain->rdSamePw, false, L"0"},
+               {frmMain->lbSamePw, frmMain->rdSamePw, false, L"0"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(WideToUtf8(c.label->Name) + (c.radio->Checked ? " (chosen already)" : ""));
+    DeleteFileW(TfrmMain::SettingsFilePath().c_str());
+    frmMain->lbPlayerConfigHit->Visible = !c.hint;
+    frmMain->rdCDROM->Checked = true;  // the output groups left stale
+    frmMain->PlOutputDisc->Visible = false;
+    click(c.label);
+    EXPECT_TRUE(c.radio->Checked);
+    EXPECT_EQ(frmMain->lbPlayerConfigHit->Visible.Get(), c.hint);
+    EXPECT_TRUE(frmMain->PlOutputDisc->Visible);
+    EXPECT_EQ(Stored(L"EncryptSet", L"EncryptMode"), c.stored);
+  }
+}
+
 TEST(SettingsWindow, EverySettingSurvivesARoundTrip) {
   MainWindowRun run(L"set_roundtrip");
   frmMain->cbVlp->Checked = true;
