@@ -283,6 +283,7 @@ void TfrmMain::EnterBuildingState() {
   btnMakeFile->Visible = false;
   btnCancel->Visible = true;
   btnCancel->Enabled = true;
+  lbProgHit->Visible = true;
   for (vcl::TControl* c : std::initializer_list<vcl::TControl*>{
            btnNext, btnBack, cmbOutputType, edOutput, btnBrowse, rdEncryptPackage, rdEncryptSeparate, cbCDRom,
            btnRefreshDisc, btnNav1, btnNav2, btnNav4, btnNav5})
@@ -293,6 +294,7 @@ void TfrmMain::RestoreIdleState() {
   btnMakeFile->Visible = true;
   btnMakeFile->Enabled = true;
   btnCancel->Visible = false;
+  lbProgHit->Visible = false;
   btnNext->Enabled = false;
   btnBack->Enabled = true;
   for (vcl::TControl* c : std::initializer_list<vcl::TControl*>{cmbOutputType, rdEncryptPackage, rdEncryptSeparate,

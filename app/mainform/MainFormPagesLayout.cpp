@@ -252,9 +252,9 @@ void TfrmMain::CreatePageControls() {
   // Events of the settings pages.
   const auto on = [this](void (TfrmMain::*member)(vcl::TObject*)) { return Handler(this, member); };
   rdSamePw->OnClick = on(&TfrmMain::rdSamePwClick);
-  lbSamePw->OnClick = [this](vcl::TObject*) { rdSamePw->Checked = true; };
+  lbSamePw->OnClick = on(&TfrmMain::rdSamePwClick);
   rdNoPw->OnClick = on(&TfrmMain::rdNoPwClick);
-  lbNoPw->OnClick = [this](vcl::TObject*) { rdNoPw->Checked = true; };
+  lbNoPw->OnClick = on(&TfrmMain::rdNoPwClick);
   cbVlp->OnClick = on(&TfrmMain::cbVlpClick);
   lbVlp->OnClick = on(&TfrmMain::lbVlpClick);
   chkSetHomePage->OnClick = on(&TfrmMain::chkSetHomePageClick);
@@ -334,6 +334,9 @@ void TfrmMain::CreateMakePageControls() {
   ShapeProg2->Brush->Color = static_cast<TColor>(0xD89040);
   lbProgress = MakeLineLabel(this, PlMakeFile, L"lbProgress", 85, 304, 470, kPageText, vcl::taCenter);
   lbProgress->Caption = std::wstring(L"0.0%");
+  // Under the bar while a build runs.
+  lbProgHit = MakeLineLabel(this, PlMakeFile, L"lbProgHit", 85, 330, 470, kPageText, vcl::taCenter);
+  lbProgHit->Visible = false;
 
   const auto on = [this](void (TfrmMain::*member)(vcl::TObject*)) { return Handler(this, member); };
   btnBrowse->OnClick = on(&TfrmMain::btnBrowseClick);
@@ -357,6 +360,10 @@ void TfrmMain::LoadPageTexts() {
   lbPlayerConfigHit->Caption = MainText(L"lbPlayerConfigHit1");
   btnCancel->Caption = MainText(L"btCancel");
   lbOutput->Caption = MainText(L"P3_12");
+  // Until the output checks measure the drive; a change of language shows
+  // no figure in the old language.
+  lbOutputHit->Caption = MainText(L"P3_13") + L" N/A";
+  lbProgHit->Caption = MainText(L"P4_2");
   lblEncryptSeparate->Caption = MainText(L"rdEncryptSeparate");
   lblEncryptPackage->Caption = MainText(L"rdEncryptPackage");
 

@@ -100,6 +100,7 @@ bool TfrmMain::MakeAgain() {
   btnMakeFile->Visible = false;
   btnCancel->Visible = true;
   btnCancel->Enabled = true;
+  lbProgHit->Visible = false;  // a copy of the kept result: nothing is built
   btnNext->Enabled = false;
   btnBack->Enabled = false;
   m_build->m_bCloseFrm = false;

@@ -61,6 +61,7 @@ void TfrmMain::GetUserConfig() {
   const std::wstring path = SettingsFilePath();
   if (!FileExists(path)) {
     g_savePath = edOutput->GetText();
+    ShowWatermarkChoice();
     g_loadingSettings = 0;
     return;
   }
@@ -109,9 +110,7 @@ void TfrmMain::GetUserConfig() {
       if (value != L"error") edit->Text = value;
     }
     lbDemoClr->Color = static_cast<vcl::TColor>(ini.ReadInteger(kPlayConfig, L"lbDemoClr", 16711680));
-    PlWatermarkSample->Font->Color = lbDemoClr->Color;
-    UpdateWatermarkSampleSize();
-    if (!rdLogoAutoPos->Checked && !rdLogoFixPos->Checked && !rdLogoAllScreen->Checked) rdLogoAutoPos->Checked = true;
+    ShowWatermarkChoice();
 
     cbStartPlayUrl->Checked = ini.ReadBool(kADSet, L"cbStartPlayUrl", false);
     const std::wstring start = read(kADSet, L"edStartPlayUrl", L"");

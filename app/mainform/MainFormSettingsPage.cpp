@@ -84,13 +84,18 @@ void TfrmMain::edLogoFontSizeChange(vcl::TObject*) {
     edLogoFontSize->Text = *d.text;  // runs this handler again for the new text
     return;
   }
-  if (d.size) PlWatermarkSample->Font->Height = -*d.size;
+  // A size in points: 20 gives the page's design look (27 pixels at 96 per inch).
+  if (d.size) PlWatermarkSample->Font->Size = *d.size;
 }
 
-void TfrmMain::UpdateWatermarkSampleSize() {
+void TfrmMain::ShowWatermarkChoice() {
+  PlWatermarkSample->Font->Color = lbDemoClr->Color;
   // A stored size that is no whole number leaves the sample as it is.
   int32_t size = 0;
-  if (vcl::TryStrToInt(vcl::Trim(edLogoFontSize->GetText()), size) && size > 0) PlWatermarkSample->Font->Height = -size;
+  if (vcl::TryStrToInt(vcl::Trim(edLogoFontSize->GetText()), size) && size > 0) PlWatermarkSample->Font->Size = size;
+  // A build stores the placement shown here: with none chosen it would store
+  // the fixed one, which the page would not show.
+  if (!rdLogoAutoPos->Checked && !rdLogoFixPos->Checked && !rdLogoAllScreen->Checked) rdLogoAutoPos->Checked = true;
 }
 
 void TfrmMain::lbDemoClrClick(vcl::TObject*) {

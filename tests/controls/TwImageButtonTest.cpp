@@ -1,13 +1,17 @@
 // The picture button: its own Enabled rule and its states, driven by mouse
-// messages sent to the parent window as the system would send them.
+// messages sent to the parent window as the system would send them, and its
+// caption as the screen shows it.
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "Forms.h"
 #include "TwImageButton.h"
+#include "../support/WindowPump.h"
 
 namespace {
 
@@ -165,6 +169,178 @@ TEST_F(ImageButton, WritersReturnToNormalState) {
   button->CaptionLeft = 3;
   EXPECT_EQ(button->MouseStatus(), 0);
   EXPECT_EQ(button->CaptionTop, 0);
+}
+
+// What a caption should look like, drawn with plain system calls beside the
+// button: the state picture's colour, then the text at the place its
+// alignment gives, in the given colour.
+class ExpectedCaption : public vcl::TGraphicControl {
+ public:
+  using vcl::TGraphicControl::TGraphicControl;
+  ~ExpectedCaption() override {
+    if (font) DeleteObject(font);
+  }
+  COLORREF background = 0;
+  COLORREF color = 0;
+  HFONT font = nullptr;
+  std::wstring text;
+  bool wrapped = false;
+  RECT place{};  // the wrapping box, or the origin of one line in its left and top
+
+ protected:
+  void Paint() override {
+    HDC dc = Canvas->Handle;
+    RECT all{0, 0, GetWidth(), GetHeight()};
+    HBRUSH brush = CreateSolidBrush(background);
+    FillRect(dc, &all, brush);
+    DeleteObject(brush);
+    HGDIOBJ old = SelectObject(dc, font);
+    SetTextColor(dc, color);
+    SetBkMode(dc, TRANSPARENT);
+    if (wrapped) {
+      RECT box = place;
+      DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &box, DT_CENTER | DT_VCENTER | DT_WORDBREAK);
+    } else {
+      ExtTextOutW(dc, place.left, place.top, 0, nullptr, text.c_str(), static_cast<UINT>(text.size()), nullptr);
+    }
+    SelectObject(dc, old);
+  }
+};
+
+// The pixels of a rectangle of a window as the screen shows them.
+std::vector<uint32_t> ScreenPixels(HWND wnd, const RECT& r) {
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB};
+  void* bits = nullptr;
+  HDC screen = GetDC(wnd);
+  HDC mem = CreateCompatibleDC(screen);
+  HBITMAP bmp = CreateDIBSection(mem, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(mem, bmp);
+  BitBlt(mem, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+  GdiFlush();
+  std::vector<uint32_t> out(static_cast<const uint32_t*>(bits), static_cast<const uint32_t*>(bits) + w * h);
+  for (uint32_t& p : out) p &= 0xFFFFFF;
+  SelectObject(mem, old);
+  DeleteObject(bmp);
+  DeleteDC(mem);
+  ReleaseDC(wnd, screen);
+  return out;
+}
+
+// Whether the screen shows this window at the corners of its rectangle.
+bool OnTop(HWND wnd, const RECT& r) {
+  for (POINT p : {POINT{r.left, r.top}, POINT{r.right - 1, r.top}, POINT{r.left, r.bottom - 1},
+                  POINT{r.right - 1, r.bottom - 1}}) {
+    ClientToScreen(wnd, &p);
+    if (WindowFromPoint(p) != wnd) return false;
+  }
+  return true;
+}
+
+struct CaptionCase {
+  const char* name;
+  TTextAlign align;
+  const wchar_t* caption;
+  int captionLeft, captionTop;
+  bool enabled;
+  bool pressed;
+  COLORREF background;  // the state picture under the caption
+  COLORREF color;       // the caption's colour
+  bool wrapped;
+  // From the control's size (w, h) and the text's (tw, th).
+  std::function<RECT(int w, int h, int tw, int th)> place;
+};
+
+TEST_F(ImageButton, CaptionAsTheScreenShowsIt) {
+  constexpr wchar_t kLong[] = L"Several words that wrap";
+  const auto line = [](int x, int y) { return RECT{x, y, 0, 0}; };
+  const CaptionCase cases[] = {
+      {"left", taLeft, L"Go", 0, 0, true, false, kNormal, 0, false,
+       [&](int, int h, int, int th) { return line(1, (h - th) / 2); }},
+      {"left with offsets", taLeft, L"Go", 3, -2, true, false, kNormal, 0, false,
+       [&](int, int h, int, int th) { return line(1 + 3, (h - th) / 2 - 2); }},
+      {"right", taRight, L"Go", 0, 0, true, false, kNormal, 0, false,
+       [&](int w, int h, int tw, int th) { return line(w - tw - 1, (h - th) / 2); }},
+      {"centre", taCenter, L"Go", 0, 0, true, false, kNormal, 0, false,
+       [&](int w, int h, int tw, int th) { return line((w - tw) / 2, (h - th) / 2); }},
+      {"centre pressed: one pixel right and down", taCenter, L"Go", 0, 0, true, true, kDown, 0, false,
+       [&](int w, int h, int tw, int th) { return line((w - tw) / 2 + 1, (h - th) / 2 + 1); }},
+      {"right pressed with offsets", taRight, L"Go", -4, 2, true, true, kDown, 0, false,
+       [&](int w, int h, int tw, int th) { return line(w - tw - 1 - 4 + 1, (h - th) / 2 + 2 + 1); }},
+      {"custom pressed", taCustom, L"Go", 5, 4, true, true, kDown, 0, false,
+       [&](int, int, int, int) { return line(6, 5); }},
+      {"centre too wide: wrapped in the whole control", taCenter, kLong, 7, 7, true, false, kNormal, 0, true,
+       [&](int w, int h, int, int) { return RECT{0, 1, w, h}; }},
+      {"wrapped and pressed", taCenter, kLong, 0, 0, true, true, kDown, 0, true,
+       [&](int w, int h, int, int) { return RECT{1, 2, w, h}; }},
+      {"right too wide: one clipped line", taRight, kLong, 0, 0, true, false, kNormal, 0, false,
+       [&](int w, int h, int tw, int th) { return line(w - tw - 1, (h - th) / 2); }},
+      {"disabled: the grey font over the disabled picture", taCenter, L"Go", 0, 0, false, false, kDisabled,
+       RGB(128, 128, 128), false, [&](int w, int h, int tw, int th) { return line((w - tw) / 2, (h - th) / 2); }},
+  };
+
+  auto* expected = new ExpectedCaption(form);
+  expected->SetBounds(100, 120, 80, 30);
+  expected->Parent = form;
+  // The caption's font as the button draws it on this monitor.
+  LOGFONTW lf{};
+  GetObjectW(button->Font->Handle(), sizeof lf, &lf);
+  lf.lfHeight = ScaledCaptionHeight(lf.lfHeight, MonitorPixelsPerInch(wnd, POINT{0, 0}));
+  expected->font = CreateFontIndirectW(&lf);
+  SetWindowPos(wnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+
+  for (const CaptionCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    button->Caption = std::wstring(c.caption);
+    button->CaptionAlign = c.align;
+    button->CaptionLeft = c.captionLeft;
+    button->CaptionTop = c.captionTop;
+    button->Enabled = c.enabled;
+    if (c.pressed) Press();
+    ASSERT_EQ(button->MouseStatus(), c.pressed ? 2 : 0);
+
+    HDC screen = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(screen, expected->font);
+    SIZE text{};
+    GetTextExtentPoint32W(screen, c.caption, static_cast<int>(wcslen(c.caption)), &text);
+    SelectObject(screen, old);
+    ReleaseDC(nullptr, screen);
+    ASSERT_EQ(c.caption == kLong, text.cx > button->GetWidth()) << "only the long caption is too wide";
+    expected->background = c.background;
+    expected->color = c.color;
+    expected->text = c.caption;
+    expected->wrapped = c.wrapped;
+    expected->place = c.place(button->GetWidth(), button->GetHeight(), text.cx, text.cy);
+
+    // Read until both have been painted; a read while another window lies
+    // over the form does not count.
+    const RECT drawn{100, 60, 180, 90}, wanted{100, 120, 180, 150};
+    std::vector<uint32_t> got, want;
+    bool uncovered = false;
+    testsupport::PumpUntil(
+        [&] {
+          RedrawWindow(wnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+          if (!OnTop(wnd, drawn) || !OnTop(wnd, wanted)) return false;
+          got = ScreenPixels(wnd, drawn);
+          want = ScreenPixels(wnd, wanted);
+          uncovered = OnTop(wnd, drawn) && OnTop(wnd, wanted);
+          return uncovered && got == want;
+        },
+        5000);
+    ASSERT_TRUE(uncovered) << "another window kept covering the form";
+    const uint32_t background = GetRValue(c.background) << 16 | GetGValue(c.background) << 8 | GetBValue(c.background);
+    EXPECT_NE(std::count(want.begin(), want.end(), background), static_cast<std::ptrdiff_t>(want.size())) << "no text drawn";
+    const auto first = std::mismatch(got.begin(), got.end(), want.begin()).first;
+    if (first != got.end()) {
+      const auto i = first - got.begin();
+      ADD_FAILURE() << "first difference at x " << i % 80 << ", y " << i / 80;
+    }
+    if (c.pressed) {
+      Release(250, 150);  // away from the button: no click
+      Away();
+    }
+  }
 }
 
 TEST(ImageButtonRules, DefaultsAndPictureRect) {

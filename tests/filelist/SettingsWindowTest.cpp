@@ -18,7 +18,6 @@ std::wstring Stored(const wchar_t* section, const wchar_t* key) {
 
 TEST(SettingsWindow, PlacementFontSizeHomePageAndPlaceholderRules) {
   MainWindowRun run(L"set_rules");
-  // Without a settings file the floating placement is not chosen yet.
   frmMain->rdLogoFixPos->Checked = true;
   EXPECT_TRUE(frmMain->edLogoTop->Enabled);
   EXPECT_TRUE(frmMain->cmbFixCorner->Enabled);
@@ -30,16 +29,21 @@ TEST(SettingsWindow, PlacementFontSizeHomePageAndPlaceholderRules) {
   EXPECT_FALSE(frmMain->btnLogoLeft_Down->Enabled);
   EXPECT_TRUE(frmMain->edLogoAutoFreq->Enabled);
 
-  // Font size: kept within 1 to 100; the sample follows.
+  // Font size: kept within 1 to 100; the sample follows in points, so 20
+  // is the page's design look (27 pixels at 96 pixels per inch).
   const struct {
     const wchar_t* typed;
     const wchar_t* text;
-    int sampleHeight;
-  } sizes[] = {{L"150", L"100", -100}, {L"0", L"1", -1}, {L"37", L"37", -37}, {L"", L"", -37}, {L"2.5", L"2.5", -37}};
+    int samplePoints;
+  } sizes[] = {{L"150", L"100", 100}, {L"0", L"1", 1},     {L"37", L"37", 37},
+               {L"", L"", 37},        {L"2.5", L"2.5", 37}, {L"20", L"20", 20}};
   for (const auto& c : sizes) {
     frmMain->edLogoFontSize->Text = std::wstring(c.typed);
     EXPECT_EQ(frmMain->edLogoFontSize->Text.Get(), c.text);
-    EXPECT_EQ(frmMain->PlWatermarkSample->Font->Height, c.sampleHeight) << WideToUtf8(c.typed);
+    EXPECT_EQ(frmMain->PlWatermarkSample->Font->Size, c.samplePoints) << WideToUtf8(c.typed);
+  }
+  if (vcl::ScreenPixelsPerInch() == 96) {
+    EXPECT_EQ(frmMain->PlWatermarkSample->Font->Height, -27);
   }
   frmMain->edLogoFontSize->Text = std::wstring(L"100");
   frmMain->btnLogoFontSize_Up->Click();
@@ -94,11 +98,7 @@ TEST(SettingsWindow, PlacementFontSizeHomePageAndPlaceholderRules) {
   // A change of language brings the placeholder in the new language; a
   // typed address stays.
   start->Text = std::wstring(L"https://example.org/typed");
-  for (int i = 0; i < frmMain->popMenuLanguage->Items->GetCount(); ++i) {
-    vcl::TMenuItem* item = frmMain->popMenuLanguage->Items->Items(i);
-    if (item->Hint == L"Sealforge_Chinese.ini") frmMain->LanguageMenuItemClick(item);
-  }
-  ASSERT_EQ(frmMain->m_strSelectedLang, L"Sealforge_Chinese.ini");
+  ASSERT_TRUE(ChooseLanguageFile(L"Sealforge_Chinese.ini"));
   EXPECT_EQ(start->Text.Get(), L"https://example.org/typed");
   EXPECT_EQ(frmMain->edEndPlayUrl->Hint, frmMain->MainText(L"edEndPlayUrl"));
   EXPECT_EQ(frmMain->edEndPlayUrl->Text.Get(), frmMain->edEndPlayUrl->Hint);
@@ -127,6 +127,29 @@ TEST(SettingsWindow, DefaultsWithoutAFileAndWrittenOnChange) {
   EXPECT_TRUE(frmMain->chkSetHomePage->Checked);
   EXPECT_TRUE(frmMain->rdSamePw->Checked);
   EXPECT_TRUE(frmMain->rdAspectOrg->Checked);
+  // Nothing has measured the output drive yet.
+  EXPECT_EQ(frmMain->lbOutputHit->Caption.Get(), frmMain->MainText(L"P3_13") + L" N/A");
+
+  // The watermark floats along the edges: the interval is offered, the
+  // corner and margins are not; the sample shows the edit's size and the
+  // colour field's colour.
+  EXPECT_TRUE(frmMain->rdLogoAutoPos->Checked);
+  EXPECT_FALSE(frmMain->rdLogoFixPos->Checked);
+  EXPECT_FALSE(frmMain->rdLogoAllScreen->Checked);
+  for (vcl::TControl* c : std::initializer_list<vcl::TControl*>{frmMain->lbLogoAutoFreq, frmMain->edLogoAutoFreq,
+                                                                frmMain->btnLogoAutoFreq_Up,
+                                                                frmMain->btnLogoAutoFreq_Down})
+    EXPECT_TRUE(c->Enabled) << WideToUtf8(c->Name);
+  for (vcl::TControl* c : std::initializer_list<vcl::TControl*>{
+           frmMain->lbLogoTop, frmMain->edLogoTop, frmMain->lbLogoLeft, frmMain->edLogoLeft, frmMain->btnLogoTop_Up,
+           frmMain->btnLogoTop_Down, frmMain->btnLogoLeft_Up, frmMain->btnLogoLeft_Down, frmMain->cmbFixCorner})
+    EXPECT_FALSE(c->Enabled) << WideToUtf8(c->Name);
+  EXPECT_EQ(frmMain->edLogoFontSize->Text.Get(), L"10");
+  EXPECT_EQ(frmMain->PlWatermarkSample->Font->Size, 10);
+  EXPECT_EQ(frmMain->lbDemoClr->Color, static_cast<vcl::TColor>(0xFF0000));
+  EXPECT_EQ(frmMain->PlWatermarkSample->Font->Color, static_cast<vcl::TColor>(0xFF0000));
+  // Choosing it wrote nothing: the file comes with the author's first change.
+  EXPECT_FALSE(FileExists(TfrmMain::SettingsFilePath()));
 
   // Changes while the settings load write nothing.
   g_loadingSettings = -1;
@@ -139,6 +162,42 @@ TEST(SettingsWindow, DefaultsWithoutAFileAndWrittenOnChange) {
   EXPECT_EQ(Stored(L"PlayConfig", L"PlayAspect"), L"2");
   EXPECT_EQ(Stored(L"EncryptSet", L"EncryptMode"), L"4");
   EXPECT_EQ(Stored(L"ADSet", L"edStartPlayUrl"), L"");  // the placeholder is written as empty
+  EXPECT_EQ(Stored(L"PlayConfig", L"rdLogoAutoPos"), L"1");
+}
+
+// The password mode labels run their mode's handler, also when the mode is
+// chosen already: the page is put right and the settings are saved.
+TEST(SettingsWindow, PasswordModeLabelsRunTheModeHandlers) {
+  MainWindowRun run(L"set_mode_labels");
+  frmMain->btnNav2Click(frmMain->btnNav2);
+  Settle();
+  // A click on a label, sent to its group box as the system sends it.
+  const auto click = [](vcl::TLabel* label) {
+    const LPARAM at = MAKELPARAM(label->Left + 2, label->Top + label->Height / 2);
+    SendMessageW(frmMain->gbEncryptMode->Handle, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageW(frmMain->gbEncryptMode->Handle, WM_LBUTTONUP, 0, at);
+  };
+  const struct {
+    vcl::TLabel* label;
+    vcl::TRadioButton* radio;
+    bool hint;  // the play settings page's no-password hint
+    const wchar_t* stored;
+  } cases[] = {{frmMain->lbNoPw, frmMain->rdNoPw, true, L"4"},
+               {frmMain->lbNoPw, frmMain->rdNoPw, true, L"4"},
+               {frmMain->lbSamePw, frmMain->rdSamePw, false, L"0"},
+               {frmMain->lbSamePw, frmMain->rdSamePw, false, L"0"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(WideToUtf8(c.label->Name) + (c.radio->Checked ? " (chosen already)" : ""));
+    DeleteFileW(TfrmMain::SettingsFilePath().c_str());
+    frmMain->lbPlayerConfigHit->Visible = !c.hint;
+    frmMain->rdCDROM->Checked = true;  // the output groups left stale
+    frmMain->PlOutputDisc->Visible = false;
+    click(c.label);
+    EXPECT_TRUE(c.radio->Checked);
+    EXPECT_EQ(frmMain->lbPlayerConfigHit->Visible.Get(), c.hint);
+    EXPECT_TRUE(frmMain->PlOutputDisc->Visible);
+    EXPECT_EQ(Stored(L"EncryptSet", L"EncryptMode"), c.stored);
+  }
 }
 
 TEST(SettingsWindow, EverySettingSurvivesARoundTrip) {
@@ -203,7 +262,7 @@ TEST(SettingsWindow, EverySettingSurvivesARoundTrip) {
   EXPECT_EQ(frmMain->edLogoLeft->Text.Get(), L"44");
   EXPECT_EQ(frmMain->edLogoAutoFreq->Text.Get(), L"55");
   EXPECT_EQ(frmMain->edLogoFontSize->Text.Get(), L"66");
-  EXPECT_EQ(frmMain->PlWatermarkSample->Font->Height, -66);
+  EXPECT_EQ(frmMain->PlWatermarkSample->Font->Size, 66);
   EXPECT_EQ(frmMain->lbDemoClr->Color, static_cast<vcl::TColor>(0x123456));
   EXPECT_EQ(frmMain->PlWatermarkSample->Font->Color, static_cast<vcl::TColor>(0x123456));
   EXPECT_EQ(frmMain->edHomePage->Text.Get(), L"https://example.org/home");
@@ -301,8 +360,8 @@ TEST(SettingsWindow, DamagedFilesFallBackToDefaults) {
     EXPECT_TRUE(frmMain->rdAspectOrg->Checked || frmMain->rdAspectSize->Checked || frmMain->rdAspect169->Checked);
     EXPECT_GE(frmMain->cmbFixCorner->ItemIndex, 0);
     EXPECT_LT(frmMain->cmbFixCorner->ItemIndex, frmMain->cmbFixCorner->Items->Count());
-    const int height = frmMain->PlWatermarkSample->Font->Height;
-    EXPECT_TRUE(height >= -100 && height <= -1) << height;
+    const int points = frmMain->PlWatermarkSample->Font->Size;
+    EXPECT_TRUE(points >= 1 && points <= 100) << points;
     EXPECT_LE(frmMain->edPw1->Text.Get().size(), kPasswordMaxLength);
     EXPECT_TRUE(frmMain->rdLogoAutoPos->Checked || frmMain->rdLogoFixPos->Checked || frmMain->rdLogoAllScreen->Checked);
     EXPECT_EQ(frmMain->cmbOutputType->ItemIndex, 0);

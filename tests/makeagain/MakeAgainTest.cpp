@@ -485,6 +485,7 @@ class AnotherCopy : public ::testing::Test {
     EXPECT_TRUE(frmMain->btnMakeFile->Visible);
     EXPECT_TRUE(frmMain->btnMakeFile->Enabled);
     EXPECT_FALSE(frmMain->btnCancel->Visible);
+    EXPECT_FALSE(frmMain->lbProgHit->Visible);
     EXPECT_TRUE(frmMain->cmbOutputType->Enabled);
     EXPECT_TRUE(frmMain->m_build->m_strTmpVlpFile.empty());
     EXPECT_TRUE(frmMain->m_build->m_strTmpISOFile.empty());

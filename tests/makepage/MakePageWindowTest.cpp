@@ -11,6 +11,7 @@
 #include <map>
 #include <optional>
 
+#include "ChineseFonts.h"
 #include "Graphics.h"
 #include "MainWindowRun.h"
 #include "OutputChecks.h"
@@ -543,6 +544,81 @@ TEST_F(RealBuild, OnePackageIntoAFolderWithRisingProgress) {
   EXPECT_EQ(sealtest::ListFolder(out_).size(), 1u);
   Settle(300);
   EXPECT_TRUE(vcl::SaveWindowImage(frmMain->Handle, ScreenshotFolder() + L"makepage_done.png"));
+}
+
+// A first start (no settings file): the watermark floats along the edges in
+// the size and colour the page shows, and the package carries just that.
+TEST_F(RealBuild, FirstStartStoresTheWatermarkThePageShows) {
+  ASSERT_FALSE(FileExists(TfrmMain::SettingsFilePath()));
+  EXPECT_TRUE(frmMain->rdLogoAutoPos->Checked);
+  EXPECT_EQ(frmMain->PlWatermarkSample->Font->Size, 10);
+  Prepare({{L"clip.mp4", 4096}}, false);
+  ModalScript::Begin();
+  Answer(vcl::mrOk, ModalKind::Form);
+  frmMain->btnMakeFileClick(frmMain->btnMakeFile);
+  WaitForResult();
+  ASSERT_TRUE(ResultDialogShown());
+
+  sealcore::PackageReader reader;
+  ASSERT_EQ(reader.Open(frmMain->m_build->m_strOutFile), sealcore::ReadStatus::Ok);
+  ASSERT_EQ(reader.Unlock("secret"), sealcore::ReadStatus::Ok);
+  const VIDEO_PLAYER_CONFIG& cfg = reader.PlayerConfig();
+  EXPECT_EQ(cfg.nWatermarkRandom, 1);  // floating along the edges
+  EXPECT_EQ(cfg.nWatermarkFreq, 10);
+  EXPECT_EQ(cfg.nWatermarkFontSize, 10);
+  EXPECT_EQ(cfg.nWatermarkClr, 0xFF0000u);
+}
+
+// The hint under the progress bar, in each language: shown from the start of
+// a build to its result, hidden otherwise. A change of language also leaves
+// no free-space figure in the old language until the checks measure again.
+// Chinese glyphs need font links, which a process reads when it starts: the
+// test runs again in a child process.
+class RealBuildWithChineseFonts : public RealBuild {
+ protected:
+  void SetUp() override {
+    if (testsupport::IsChild()) RealBuild::SetUp();
+  }
+};
+
+TEST_F(RealBuildWithChineseFonts, ProgressHintWhileBuilding) {
+  if (!testsupport::IsChild()) {
+    testsupport::LinkChineseFonts();
+    EXPECT_EQ(testsupport::RunSelfAsChild(L"RealBuildWithChineseFonts.ProgressHintWhileBuilding"), 0u);
+    return;
+  }
+  Prepare({{L"clip.mp4", 2 * 1024 * 1024}}, false);
+  EXPECT_FALSE(frmMain->lbProgHit->Visible);
+  const struct {
+    const wchar_t* file;
+    const wchar_t* hint;
+    const wchar_t* screenshot;
+  } languages[] = {
+      {L"Sealforge_Chinese.ini", L"\u6b63\u5728\u751f\u6210\u52a0\u5bc6\u5305\uff0c\u8bf7\u7a0d\u5019\u2026\u2026",
+       L"makepage_hint_chinese.png"},
+      {L"Sealforge_English.ini", L"Building the package, please wait...", L"makepage_hint_english.png"},
+  };
+  ModalScript::Begin();
+  for (const auto& language : languages) {
+    SCOPED_TRACE(WideToUtf8(language.file));
+    ASSERT_TRUE(ChooseLanguageFile(language.file));
+    EXPECT_EQ(frmMain->lbProgHit->GetCaption(), language.hint);
+    EXPECT_FALSE(frmMain->lbProgHit->Visible);
+    EXPECT_EQ(frmMain->lbOutputHit->GetCaption(), Main(L"P3_13") + L" N/A");
+
+    Answer(vcl::mrOk, ModalKind::Form);
+    frmMain->btnMakeFileClick(frmMain->btnMakeFile);
+    ASSERT_TRUE(frmMain->m_build->HasBuildThread());
+    EXPECT_TRUE(frmMain->lbProgHit->Visible);
+    // The output checks wrote the drive's figure again.
+    EXPECT_EQ(frmMain->lbOutputHit->GetCaption().rfind(Main(L"P3_13"), 0), 0u);
+    EXPECT_NE(frmMain->lbOutputHit->GetCaption(), Main(L"P3_13") + L" N/A");
+    EXPECT_TRUE(vcl::SaveWindowImage(frmMain->Handle, ScreenshotFolder() + language.screenshot));
+    WaitForResult();
+    EXPECT_TRUE(ResultDialogShown());
+    EXPECT_FALSE(frmMain->lbProgHit->Visible);
+  }
+  EXPECT_TRUE(BoxTexts().empty());
 }
 
 TEST_F(RealBuild, OnePackagePerFile) {

@@ -97,6 +97,19 @@ inline std::vector<std::wstring> RowPaths() {
 }
 inline std::vector<std::wstring> KeptPaths() { return frmMain->m_straryPath->ToVector(); }
 
+// Picks a language from the language menu as the author does; false when
+// the menu does not offer the file.
+inline bool ChooseLanguageFile(const std::wstring& file) {
+  for (int i = 0; i < frmMain->popMenuLanguage->Items->GetCount(); ++i) {
+    vcl::TMenuItem* item = frmMain->popMenuLanguage->Items->Items(i);
+    if (item->Hint == file) {
+      frmMain->LanguageMenuItemClick(item);
+      return frmMain->m_strSelectedLang == file;
+    }
+  }
+  return false;
+}
+
 inline std::wstring ScreenshotFolder() {
   std::wstring folder = testsupport::WinPath(SF_SCREENSHOT_DIR);
   SHCreateDirectoryExW(nullptr, folder.c_str(), nullptr);
