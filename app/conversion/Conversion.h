@@ -65,9 +65,9 @@ bool IsDotNetInstalled(const std::wstring& version, unsigned servicePack);
 // for a rotation.
 std::wstring ProProcessImage(const ConversionContext& context, const std::wstring& strPath);
 
-// The folder of its own (below the picture folder) that holds the JPEG copy
-// of a picture, named by a short hash of the picture's full path (letter case
-// ignored), size and last change: two different pictures of one name never
-// share a copy, while the same unchanged picture always maps to the same one.
-// The copy itself keeps the picture's base name.
+// The name of the folder (in the picture folder) that holds a picture's JPEG
+// copy: a short hash of the picture's full path (letter case ignored), size
+// and last change, so two different pictures of one name never share a copy
+// while the same unchanged picture always maps to the same one. The copy
+// itself keeps the picture's base name.
 std::wstring ConvertedImageFolder(const std::wstring& path);
