@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,12 @@ struct TBuildSettings {
   // window is given) the queue of thread NotifyThreadId.
   HWND NotifyWindow = nullptr;
   DWORD NotifyThreadId = 0;
+
+  // Called on the build thread before each disc of a one-package-per-file
+  // build after the first: a blank disc must be in the burner again. True
+  // when one is; false when the author gives up (the build then stops).
+  // Unset, the burn is tried on whatever disc is in the burner.
+  std::function<bool()> NextBlankDisc;
 
   // Pauses after the player template is copied, before the package is
   // appended (the build threads' and the make-again thread's).

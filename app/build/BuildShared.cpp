@@ -1,5 +1,7 @@
 #include "BuildShared.h"
 
+#include <algorithm>
+
 #include "BuildThreads.h"
 #include "Helpers.h"
 #include "OutputPlacement.h"
@@ -8,12 +10,27 @@
 std::wstring g_buildErrorText;
 int32_t g_buildErrorCode = 0;
 
+namespace {
+
+// Waits for a build thread while letting through what it sends to this
+// thread's windows (the question for the next blank disc), so that a thread
+// waiting for an answer here is never waited for in turn.
+void WaitForBuildThread(HANDLE thread) {
+  for (;;) {
+    if (MsgWaitForMultipleObjects(1, &thread, FALSE, INFINITE, QS_SENDMESSAGE) != WAIT_OBJECT_0 + 1) return;
+    MSG msg;
+    PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+  }
+}
+
+}  // namespace
+
 TBuildShared::~TBuildShared() {
   // The window closes only after the result; this guards against anything
   // that still runs when the owner goes away.
   if (m_hMake) {
     StopBuild();
-    WaitForSingleObject(m_hMake, INFINITE);
+    WaitForBuildThread(m_hMake);
     CloseHandle(m_hMake);
     m_hMake = nullptr;
   }
@@ -43,7 +60,7 @@ bool TBuildShared::StartMakeAgain(const TBuildSettings& settings) {
 void TBuildShared::ResultHandled() {
   if (!m_hMake) return;
   // The thread's post is its last step; this wait is short.
-  WaitForSingleObject(m_hMake, INFINITE);
+  WaitForBuildThread(m_hMake);
   CloseHandle(m_hMake);
   m_hMake = nullptr;
 }
@@ -91,6 +108,8 @@ void TBuildShared::CloseImageMaker() {
 }
 
 void TBuildShared::RaiseProgress(double percent) {
+  // The shares of one package per file add up to 100 only up to rounding.
+  percent = std::min(percent, 100.0);
   double current = m_fProg.load();
   while (percent > current && !m_fProg.compare_exchange_weak(current, percent)) {
   }

@@ -31,6 +31,10 @@
 // end of a build (WParam 1 success, 0 failure or stop), exactly once.
 inline constexpr UINT WMSETPROGRESS = 0x081C;
 inline constexpr UINT WMSHOWRESULT = 0x081D;
+// Sent by a build thread to the main window before each disc of a
+// one-package-per-file build after the first: the window asks for a blank
+// disc and answers 1 when one is ready, 0 when the author gave up.
+inline constexpr UINT WMNEXTBLANKDISC = 0x081F;
 
 // Error of the last failed build: a language text, else a code (1 no buffer
 // for a UTF-8 text, 2 a copy destination cannot be created, opened or
@@ -100,7 +104,7 @@ class TBuildShared {
   void CloseWriteObject();
   void PublishImageMaker(ISOMaker* maker);
   void CloseImageMaker();
-  // Progress only rises while a thread runs.
+  // Progress only rises while a thread runs, and never beyond 100.
   void RaiseProgress(double percent);
   void Post(UINT message, WPARAM wParam) const;
   // Text of a failure from the language file.

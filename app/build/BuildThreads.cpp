@@ -3,6 +3,7 @@
 #include <objbase.h>
 
 #include <memory>
+#include <vector>
 
 #include "BuildShared.h"
 #include "Helpers.h"
@@ -22,9 +23,15 @@ struct TAttempt {
   std::wstring Executable;
   std::wstring Copy;
   std::wstring Image;
+  // What lies in the temporary root only on the way to the result: the
+  // package built there, the executable and the image made for a disc.
+  std::vector<std::wstring> Staged;
 
   void CleanUp() const {
     for (const std::wstring* path : {&Image, &Package, &Executable, &Copy}) DeleteIfExists(*path);
+  }
+  void DropStaged() const {
+    for (const std::wstring& path : Staged) DeleteIfExists(path);
   }
 };
 
@@ -158,6 +165,7 @@ class TBuildRun {
       if (!EnsureTmpRoot()) return false;
       package = IncludeTrailingBackslash(m_shared.m_strTmpRootDir) + vcl::TimeStamp17() + L".vlp";
       DeleteIfExists(package);
+      attempt.Staged.push_back(package);
     } else {
       // Built under a partial name: a killed build leaves nothing under the final one.
       attempt.PackageFinal = GetOutputFilePath(m_s, name, L"vlp", source);
@@ -217,6 +225,7 @@ class TBuildRun {
       }
       attempt.Executable = exe;
       if (m_s.rdCDROM) {
+        attempt.Staged.push_back(exe);
         discItems.push_back({exe, L"player.exe"});
         if (m_shared.m_bExeUseVlp) discItems.push_back({package, L"player.vlp"});
       } else {
@@ -228,10 +237,15 @@ class TBuildRun {
 
     if (m_s.rdCDROM) {
       attempt.Image = DiscImagePath(m_shared.m_strTmpRootDir);
+      attempt.Staged.push_back(attempt.Image);
       if (!MakeDiscImage(m_shared, discItems, attempt.Image)) return false;
       if (m_shared.m_bStop) return false;
       m_shared.RaiseProgress(done);
+      // The disc of an earlier file of this build is written: the next
+      // image needs another blank one.
+      if (m_burns > 0 && !NextBlankDisc()) return false;
       if (!BurnDiscImage(m_shared, attempt.Image)) return false;
+      ++m_burns;
       m_shared.m_strTmpISOFile = attempt.Image;
       m_shared.m_strOutFile = BurnerRoot(m_shared.m_chBurnDriver);
     }
@@ -239,9 +253,18 @@ class TBuildRun {
     return true;
   }
 
+  // Asks for a blank disc in the burner; an author who gives up stops the
+  // build, as a cancel does.
+  bool NextBlankDisc() {
+    if (!m_s.NextBlankDisc || m_s.NextBlankDisc()) return true;
+    m_shared.m_bStop = true;
+    return false;
+  }
+
   TBuildShared& m_shared;
   const TBuildSettings& m_s;
   TKernelBinding& m_kernel;
+  int m_burns = 0;  // discs written by this build
 };
 
 }  // namespace
@@ -302,7 +325,16 @@ DWORD WINAPI BuildSeparatePackagesThread(LPVOID parameter) {
     TAttempt attempt;
     g_buildErrorText.clear();
     g_buildErrorCode = 0;
-    if (run.OneOfSeparate(i, batch, attempt)) continue;
+    const bool placed = run.OneOfSeparate(i, batch, attempt);
+    // No further copy follows a build of one package per file: what a file
+    // left in the temporary root goes once the file is placed, so that the
+    // files after it (and later builds) find the room.
+    shared.m_strTmpVlpFile.clear();
+    shared.m_strTmpISOFile.clear();
+    if (placed) {
+      attempt.DropStaged();
+      continue;
+    }
     run.Abandon(attempt);
     if (shared.m_bStop) break;
     ++failed;

@@ -56,8 +56,11 @@ struct FixedDriveSpace {
 };
 std::wstring PickLargestFixedDrive(const std::vector<FixedDriveSpace>& drives);
 
-// A folder result of a self-contained executable is built directly at its
-// place; every other result passes through the temporary drive.
+// Whether the make button leaves the temporary drive unchecked: it does for a
+// self-contained executable in a folder, although its package is built on the
+// temporary drive (and deleted there once the executable is written), as the
+// package of a USB or disc result is. A package file for a folder is built at
+// its place.
 bool TempSpaceCheckSkipped(int outputCount, int outputIndex, bool packageFile);
 
 // The conversation about the disc in the burner. Every step that touches the

@@ -182,7 +182,7 @@ void InstallDotNetIfMissing(const ConversionContext& context) {
   RunAndWait(installer, L"/q");
 }
 
-std::wstring ConvertedImageName(const std::wstring& path) {
+std::wstring ConvertedImageFolder(const std::wstring& path) {
   // FNV-1a over the lower-cased full path, the size and the last change.
   uint64_t hash = 1469598103934665603ull;
   auto mix = [&hash](const void* data, size_t size) {
@@ -204,7 +204,7 @@ std::wstring ConvertedImageName(const std::wstring& path) {
   }
   wchar_t tag[16];
   swprintf(tag, 16, L"%012llx", static_cast<unsigned long long>(hash >> 16));
-  return FileNameWithoutExt(path) + L"_" + tag + L".jpg";
+  return tag;
 }
 
 std::wstring ProProcessImage(const ConversionContext& context, const std::wstring& strPath) {
@@ -214,13 +214,24 @@ std::wstring ProProcessImage(const ConversionContext& context, const std::wstrin
   if (h == nullptr) return strPath;
   std::wstring result = strPath;
   const int32_t rotation = Pixmill_GetRotationFromEXIF(h);
-  // The copy's name is made only for a picture that gets one: every upright
-  // JPEG, video and document passes here too.
+  // The copy's folder is made only for a picture that gets one: every
+  // upright JPEG, video and document passes here too.
   if (code != kPixmillJpeg || rotation != 0) {
-    const std::wstring out = context.imageTempFolder + ConvertedImageName(strPath);
+    // The copy keeps the picture's own name, which the package shows; the
+    // folder of its own keeps it apart from a copy of another picture of
+    // that name.
+    const std::wstring folder = context.imageTempFolder + ConvertedImageFolder(strPath);
+    const std::wstring out = folder + L"\\" + FileNameWithoutExt(strPath) + L".jpg";
     // The same unchanged picture was converted before; a listed row may use
     // that copy, so it is reused, never rewritten.
-    if (GetFileSize64(out) > 0 || Pixmill_ConvertImage(h, out.c_str(), kPixmillDefaultQuality) != 0) result = out;
+    if (GetFileSize64(out) > 0) {
+      result = out;
+    } else if (CreateDirectoryW(folder.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS) {
+      if (Pixmill_ConvertImage(h, out.c_str(), kPixmillDefaultQuality) != 0)
+        result = out;
+      else
+        RemoveDirectoryW(folder.c_str());  // only when left empty
+    }
   }
   Pixmill_CloseFile(h);
   return result;

@@ -61,11 +61,13 @@ void InstallDotNetIfMissing(const ConversionContext& context);
 bool IsDotNetInstalled(const std::wstring& version, unsigned servicePack);
 
 // The path to list for a picture: the picture itself, or an upright JPEG copy
-// when its format is not kept or its EXIF data asks for a rotation.
+// (ConvertedImageFolder) when its format is not kept or its EXIF data asks
+// for a rotation.
 std::wstring ProProcessImage(const ConversionContext& context, const std::wstring& strPath);
 
-// The name of the JPEG copy of a picture: its base name and a short hash of
-// its full path (letter case ignored), size and last change, so two different
-// pictures never share a copy while the same unchanged picture always maps to
-// the same one.
-std::wstring ConvertedImageName(const std::wstring& path);
+// The name of the folder (in the picture folder) that holds a picture's JPEG
+// copy: a short hash of the picture's full path (letter case ignored), size
+// and last change, so two different pictures of one name never share a copy
+// while the same unchanged picture always maps to the same one. The copy
+// itself keeps the picture's base name.
+std::wstring ConvertedImageFolder(const std::wstring& path);

@@ -206,6 +206,7 @@ void TfrmMain::FormMouseMove(vcl::TObject*, vcl::TShiftState Shift, int, int) {
 }
 
 LRESULT TfrmMain::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == ::WMNEXTBLANKDISC) return WMNEXTBLANKDISC();
   if (msg != ::WMADDTHREADFINISH && msg != ::WMSETPROGRESS && msg != ::WMSHOWRESULT)
     return vcl::TForm::WndProc(msg, wp, lp);
   MSG message = {Handle, msg, wp, lp, 0, {}};

@@ -345,5 +345,7 @@ TBuildSettings TfrmMain::SnapshotBuildSettings() {
   s.m_strSection = m_strSection;
   s.ProgramFolder = ProgramFolder();
   s.NotifyWindow = Handle;
+  // Asked from the build thread; the answer comes from this window's thread.
+  s.NextBlankDisc = [window = Handle.Get()] { return SendMessageW(window, ::WMNEXTBLANKDISC, 0, 0) == 1; };
   return s;
 }

@@ -81,6 +81,12 @@ void TfrmMain::WMSHOWRESULT(MSG& Message) {
   ShowMainBox(build.FailureMessage([this](const wchar_t* key) { return MainText(key); }), MB_OK | MB_ICONINFORMATION);
 }
 
+LRESULT TfrmMain::WMNEXTBLANKDISC() {
+  // A build being stopped (cancel, close) burns nothing more: no question.
+  if (m_build->m_bStop) return 0;
+  return CheckBurnDisc() == 0 ? 1 : 0;
+}
+
 void TfrmMain::btnCancelClick(vcl::TObject*) {
   if (!m_build->HasBuildThread()) return;
   if (ShowMainBox(MainText(L"P4_3"), MB_YESNO | MB_ICONQUESTION) != IDYES) return;

@@ -31,8 +31,8 @@ bool TfrmMain::IsUsbFolder(const std::wstring& folder) const {
 }
 
 bool TfrmMain::OffersAnotherCopy() const {
-  // One package per file keeps only the last file's package and image: a
-  // copy of that alone is not what was made, so none is offered.
+  // One package per file keeps no package or image: each file's went once
+  // the file was placed.
   return (rdUSB->Checked || rdCDROM->Checked) && !m_build->m_settings.SeparatePackages();
 }
 

@@ -236,6 +236,8 @@ TEST_F(RunLeftoversCleanup, RemovesWhatEndedRunsLeftAndKeepsTheRest) {
   Touch(liveTemp + live + L".run");
   const std::wstring unmarked = FolderWithFile(temp + L"kv_3C.tmp\\");
   const std::wstring images = FolderWithFile(temp + L"kv_encrypt_video\\");
+  // A converted picture's copy, in the folder of its own that keeps its name.
+  const std::wstring imageCopy = FolderWithFile(images + L"0123456789ab\\");
   const std::wstring otherProgram = FolderWithFile(temp + L"other_4D.tmp\\");
   Touch(otherProgram + dead + L".run");
 
@@ -250,7 +252,8 @@ TEST_F(RunLeftoversCleanup, RemovesWhatEndedRunsLeftAndKeepsTheRest) {
     EXPECT_FALSE(DirectoryExists(gone)) << WideToUtf8(gone);
   for (const std::wstring& kept : {livePartial, ownPartial, oldStyle}) EXPECT_TRUE(FileExists(kept)) << WideToUtf8(kept);
   for (const std::wstring& kept : authorFiles) EXPECT_TRUE(FileExists(kept)) << WideToUtf8(kept);
-  for (const std::wstring& kept : {folderWithPartialName, liveBuild, similar, liveTemp, unmarked, images, otherProgram})
+  for (const std::wstring& kept : {folderWithPartialName, liveBuild, similar, liveTemp, unmarked, images, imageCopy,
+                                   otherProgram})
     EXPECT_TRUE(FileExists(kept + L"inside.bin")) << WideToUtf8(kept);
 }
 

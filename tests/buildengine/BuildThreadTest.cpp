@@ -284,6 +284,205 @@ TEST(BuildSeparate, OnePackagePerFileNextToTheAddedFiles) {
   }
 }
 
+// One package per file on every output: each result where it belongs, one
+// disc image and one burn per file (a new blank disc asked for before each
+// disc after the first), and nothing left in the temporary root, since no
+// further copy follows such a build.
+TEST(BuildSeparate, EveryOutputKindLeavesNoTemporaries) {
+  struct Case {
+    const wchar_t* name;
+    bool vlp;
+    bool usb;
+    bool disc;
+  };
+  const Case cases[] = {
+      {L"exe-beside-sources", false, false, false}, {L"usb-vlp", true, true, false}, {L"usb-exe", false, true, false},
+      {L"disc-vlp", true, false, true},             {L"disc-exe", false, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Narrow(c.name));
+    TRig rig(std::wstring(L"separate-") + c.name);
+    auto& [e, s, shared] = rig;
+    s.rdEncryptSeparate = true;
+    s.cbVlp = c.vlp;
+    s.rdUSB = c.usb;
+    s.rdCDROM = c.disc;
+    s.cmbOutputType = c.usb ? 2 : (c.disc ? 3 : 0);
+    const std::vector<std::wstring> names{L"a", L"b", L"c"};
+    std::vector<Files> files;
+    for (size_t i = 0; i < names.size(); ++i)
+      files.push_back({{Narrow(names[i]) + ".mp4", AddSource(e, s, names[i] + L".mp4", 40000 + i, 30 + i)}});
+    shared.m_chBurnDriver = 'E';
+    // The author puts in a blank disc whenever asked; each burnt disc is kept.
+    std::vector<std::vector<uint8_t>> discs;
+    const auto takeDisc = [&] {
+      discs.push_back(sealtest::ReadBytes(e.disc + L"player.iso"));
+      DeleteFolderTree(e.disc);
+      WritePrivateProfileStringW(L"E", L"Blank", L"1", (e.program + L"VirtualDrives.ini").c_str());
+    };
+    s.NextBlankDisc = [&] {
+      takeDisc();
+      return true;
+    };
+
+    const TOutcome out = Build(shared, s);
+    ASSERT_EQ(out.result, 1u) << Narrow(g_buildErrorText) << " " << g_buildErrorCode;
+    EXPECT_EQ(out.resultCount, 1);
+    EXPECT_EQ(out.setProgressCount, 3);
+    EXPECT_TRUE(out.ProgressNeverFalls());
+    EXPECT_EQ(out.progress.back(), 100);
+    EXPECT_TRUE(Listing(e.tmpRoot).empty());
+    EXPECT_TRUE(shared.m_strTmpVlpFile.empty());
+    EXPECT_TRUE(shared.m_strTmpISOFile.empty());
+
+    const std::wstring ext = c.vlp ? L".vlp" : L".exe";
+    if (!c.disc) {
+      const std::wstring folder = c.usb ? e.output : e.sources;
+      for (size_t i = 0; i < names.size(); ++i)
+        ExpectPackageHolds(folder + L"PID-" + names[i] + ext, "secret", files[i]);
+      if (c.usb) {
+        EXPECT_EQ(Listing(e.output).size(), names.size());
+      }
+      continue;
+    }
+    EXPECT_EQ(shared.m_strOutFile, L"E:\\");
+    takeDisc();
+    ASSERT_EQ(discs.size(), names.size());
+    for (size_t i = 0; i < names.size(); ++i) {
+      EXPECT_FALSE(discs[i].empty());
+      if (i > 0) {
+        EXPECT_NE(discs[i], discs[i - 1]) << i;
+      }
+      // Each image read by 7-Zip on Linux: the one file of its own.
+      const std::wstring check = ImageCheckFolder(std::wstring(L"separate-") + c.name + L"-" + names[i]);
+      sealtest::WriteBytes(check + L"player.iso", discs[i]);
+      std::ofstream((check + L"expected.txt").c_str(), std::ios::binary)
+          << (c.vlp ? "PID-" + Narrow(names[i]) + ".vlp\n" : std::string("player.exe\n"));
+    }
+  }
+}
+
+// An author who gives up on the next blank disc stops the build as a cancel
+// does: the first disc stays written, nothing is left behind.
+TEST(BuildSeparate, GivingUpTheNextDiscStopsTheBuild) {
+  TRig rig(L"separate-disc-give-up");
+  auto& [e, s, shared] = rig;
+  s.rdEncryptSeparate = true;
+  s.rdCDROM = true;
+  s.cmbOutputType = 3;
+  AddSource(e, s, L"a.bin", 1000, 40);
+  AddSource(e, s, L"b.bin", 1000, 41);
+  AddSource(e, s, L"c.bin", 1000, 42);
+  shared.m_chBurnDriver = 'E';
+  int asked = 0;
+  s.NextBlankDisc = [&] {
+    ++asked;
+    return false;
+  };
+  const TOutcome out = Build(shared, s);
+  EXPECT_EQ(out.result, 0u);
+  EXPECT_EQ(out.resultCount, 1);
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(shared.m_bStop);
+  EXPECT_EQ(shared.FailureMessage(), L"Cancelled");
+  EXPECT_EQ(Listing(e.disc), std::vector<std::wstring>{L"player.iso"});
+  EXPECT_TRUE(Listing(e.tmpRoot).empty());
+}
+
+// The build's percent at the kernel's steps, through stand-ins that record
+// it and call the shipped kernel: where each package starts, each report of
+// the kernel's own progress, and where each built package is closed (before
+// its placement).
+struct TProgressProbe {
+  TBuildShared* shared = nullptr;
+  TKernelBinding real;
+  CB_NDFProgress report = nullptr;
+  std::vector<double> starts;
+  std::vector<double> closes;
+  struct Report {
+    size_t file;
+    double kernel;
+    double build;
+  };
+  std::vector<Report> reports;
+};
+TProgressProbe g_probe;
+
+void* WINAPI ProbeCreateWriteObject() {
+  g_probe.starts.push_back(g_probe.shared->m_fProg);
+  return g_probe.real.m_pfNDF_CreateWriteObject();
+}
+void WINAPI ProbeCloseWriteObject(void* object) {
+  g_probe.closes.push_back(g_probe.shared->m_fProg);
+  g_probe.real.m_pfNDF_CloseWriteObject(object);
+}
+int32_t WINAPI ProbeReport(double progress, void* parameter) {
+  const int32_t result = g_probe.report(progress, parameter);
+  g_probe.reports.push_back({g_probe.starts.size() - 1, progress, g_probe.shared->m_fProg});
+  return result;
+}
+int32_t WINAPI ProbeBuildFile(void* object, const char* file, CB_NDFProgress report, void* parameter) {
+  g_probe.report = report;
+  return g_probe.real.m_pfNDF_BuildFile(object, file, ProbeReport, parameter);
+}
+
+TEST(Progress, SharesOfTheKernelAndThePlacement) {
+  struct Case {
+    const char* name;
+    size_t files;
+    bool separate;
+    bool usb;
+    std::vector<double> starts;  // each package's start
+    std::vector<double> closes;  // each package built, before its placement
+  };
+  const double third = 100.0 / 3;
+  const Case cases[] = {
+      // One package: the kernel takes 0 to 80, the copy to the USB disk the rest.
+      {"one package", 3, false, true, {0}, {80}},
+      // One package per file: each file its share, 0.8 of it the kernel's.
+      {"file 1 of 3 on a USB disk", 3, true, true, {0, third, 2 * third}, {0.8 * third, 1.8 * third, 2.8 * third}},
+      {"four files in a folder", 4, true, false, {0, 25, 50, 75}, {20, 45, 70, 95}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TRig rig(L"progress");
+    auto& [e, s, shared] = rig;
+    s.rdEncryptSeparate = c.separate;
+    s.rdUSB = c.usb;
+    s.cmbOutputType = c.usb ? 2 : 1;
+    for (size_t i = 0; i < c.files; ++i)
+      AddSource(e, s, L"f" + std::to_wstring(i) + L".bin", 300000, static_cast<uint32_t>(50 + i));
+    g_probe = TProgressProbe{};
+    g_probe.real = Kernel();
+    TKernelBinding kernel = Kernel();
+    kernel.m_pfNDF_CreateWriteObject = ProbeCreateWriteObject;
+    kernel.m_pfNDF_CloseWriteObject = ProbeCloseWriteObject;
+    kernel.m_pfNDF_BuildFile = ProbeBuildFile;
+    TBuildShared probed(kernel);
+    probed.m_strTmpRootDir = e.tmpRoot;
+    g_probe.shared = &probed;
+
+    const TOutcome out = Build(probed, s);
+    ASSERT_EQ(out.result, 1u) << Narrow(g_buildErrorText) << " " << g_buildErrorCode;
+    EXPECT_EQ(out.progress.back(), 100);
+    ASSERT_EQ(g_probe.starts.size(), c.starts.size());
+    ASSERT_EQ(g_probe.closes.size(), c.closes.size());
+    for (size_t i = 0; i < c.starts.size(); ++i) {
+      EXPECT_NEAR(g_probe.starts[i], c.starts[i], 1e-9) << "start of package " << i;
+      EXPECT_NEAR(g_probe.closes[i], c.closes[i], 1e-9) << "package " << i << " built";
+    }
+    // Every report of the kernel maps into its package's share; the last of
+    // each package is the kernel's 100.
+    ASSERT_FALSE(g_probe.reports.empty());
+    const double share = c.separate ? 100.0 / static_cast<double>(c.files) : 100.0;
+    for (const auto& r : g_probe.reports)
+      EXPECT_NEAR(r.build, c.starts[r.file] + 0.8 * share * r.kernel / 100, 1e-9) << r.kernel << " of package " << r.file;
+    EXPECT_EQ(g_probe.reports.back().kernel, 100);
+    EXPECT_EQ(g_probe.reports.back().file, c.starts.size() - 1);
+    g_probe.shared = nullptr;
+  }
+}
+
 // A stop while the kernel builds: nothing at the target, WParam 0.
 TEST(Stop, OnePackageLeavesNothing) {
   for (bool vlp : {true, false}) {

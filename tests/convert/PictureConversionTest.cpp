@@ -222,7 +222,12 @@ TEST(PictureConversion, CopiesNeverCollide) {
   EXPECT_EQ(_wcsicmp(ProProcessImage(context, upper).c_str(), first.c_str()), 0);
   GetFileAttributesExW(first.c_str(), GetFileExInfoStandard, &after);
   EXPECT_EQ(CompareFileTime(&before.ftLastWriteTime, &after.ftLastWriteTime), 0);
-  EXPECT_EQ(ConvertedImageName(root + L"one\\photo.jpg").substr(0, 6), L"photo_");
+  // Both copies keep the picture's own name, each in a folder of its own.
+  for (const std::wstring* copy : {&first, &second}) {
+    const size_t name = copy->find_last_of(L'\\');
+    EXPECT_EQ(copy->substr(name + 1), L"photo.jpg");
+    EXPECT_EQ(copy->substr(0, copy->find_last_of(L'\\', name - 1) + 1), context.imageTempFolder);
+  }
 }
 
 // A TGA header (uncompressed, 32 bits) of the given size, with `pixelBytes`

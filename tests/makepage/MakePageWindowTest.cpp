@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
+#include <thread>
 
 #include "ChineseFonts.h"
 #include "Graphics.h"
@@ -283,7 +285,7 @@ TEST(OutputList, SourceFolderUsbAndBrowse) {
 }
 
 // Virtual burners beside the drive library (this test's folder holds its own
-// copy). Only this test writes the description.
+// copy). The tests that write the description take turns (CTest resource lock).
 const char kBurners[] =
     "[Drives]\r\nLetters=GEF\r\n"
     "[E]\r\nIdentification=VIRTBURNDVD-RW WRITER 241.00\r\nRead=CD-R,CD-RW,DVD-R,DVD-RW,\r\n"
@@ -385,6 +387,60 @@ TEST(DiscOutput, BurnerListAndTheDiscConversation) {
     }
   EXPECT_EQ(ReadIniString(VirtualBurners::file(), L"E", L"Blank", L""), L"1");
   EXPECT_FALSE(sealtest::Exists(TestFolder() + L"DiscE\\old.txt"));
+  ModalScript::End();
+}
+
+// One rewritable burner E whose disc is blank or written.
+std::string OneBurner(bool blank) {
+  return std::string("[Drives]\r\nLetters=E\r\n"
+                     "[E]\r\nIdentification=VIRTBURNDVD-RW WRITER 241.00\r\nRead=CD-R,CD-RW,DVD-R,DVD-RW,\r\n"
+                     "Write=CD-R,CD-RW,DVD-R,DVD-RW,\r\nDisc=1\r\nBlank=") +
+         (blank ? "1" : "0") + "\r\nMediumKind=1024\r\nDiscFolder=DiscE\r\n";
+}
+
+// A build of one package per file asks the window for a blank disc before
+// each disc after the first: the window holds the disc conversation of the
+// make button, from the build thread's request, and asks nothing while the
+// build is being stopped.
+TEST(DiscOutput, NextBlankDiscOfAPerFileBuild) {
+  MainWindowRun run(L"make_next_disc");
+  VirtualBurners burners(OneBurner(false).c_str());
+  AddFileRow(run, L"clip.mp4", std::vector<uint8_t>(16, 1));
+  frmMain->btnNav5Click(frmMain->btnNav5);
+  frmMain->btnRefreshDiscClick(frmMain->btnRefreshDisc);
+  Pump([] { return frmMain->cbCDRom->Items->Count() > 0; }, 3000);
+  ChooseOutput(3);
+  // Asked from another thread, as the build thread asks, while this one runs the window.
+  const auto ask = [] {
+    const TBuildSettings s = frmMain->SnapshotBuildSettings();
+    std::atomic<int> answer{-1};
+    std::thread thread([&] { answer = s.NextBlankDisc() ? 1 : 0; });
+    Pump([&] { return answer >= 0; }, 20000);
+    thread.join();
+    return answer.load();
+  };
+
+  ModalScript::Begin();
+  frmMain->m_build->m_bStop = true;
+  EXPECT_EQ(ask(), 0);
+  EXPECT_TRUE(ModalScript::Asked().empty());
+  frmMain->m_build->m_bStop = false;
+
+  // The written disc is erased, taken out and put back: ready.
+  for (int a : {IDYES, IDYES, IDYES}) Answer(a);
+  EXPECT_EQ(ask(), 1);
+  EXPECT_EQ(BoxTexts(),
+            (std::vector<std::wstring>{Main(L"strCheckDisc6"), Main(L"strCheckDisc7"), Main(L"strCheckDisc8")}));
+  EXPECT_EQ(ReadIniString(VirtualBurners::file(), L"E", L"Blank", L""), L"1");
+  ModalScript::End();
+
+  // Written again; the author declines erasing and gives up.
+  WritePrivateProfileStringW(L"E", L"Blank", L"0", VirtualBurners::file().c_str());
+  ModalScript::Begin();
+  Answer(IDNO);
+  Answer(IDCANCEL);
+  EXPECT_EQ(ask(), 0);
+  EXPECT_EQ(BoxTexts(), (std::vector<std::wstring>{Main(L"strCheckDisc6"), Main(L"strCheckDisc9")}));
   ModalScript::End();
 }
 
@@ -781,6 +837,68 @@ TEST_F(RealBuild, CloseDuringABuildClosesWhenItHasStopped) {
   EXPECT_FALSE(frmMain->m_build->HasBuildThread());
   EXPECT_FALSE(ResultDialogShown());
   EXPECT_TRUE(sealtest::ListFolder(out_).empty());
+}
+
+// A close confirmed while the disc image is written lets the image finish;
+// then the stopped build ends, nothing is burnt and the window closes.
+TEST_F(RealBuild, CloseDuringTheDiscImageWaitsForTheImage) {
+  VirtualBurners burners(OneBurner(true).c_str());
+  const size_t size = 48 * 1024 * 1024;
+  Prepare({{L"big.mp4", size}}, false);
+  frmMain->btnRefreshDiscClick(frmMain->btnRefreshDisc);
+  Pump([] { return frmMain->cbCDRom->Items->Count() > 0; }, 3000);
+  ChooseOutput(3);
+  const std::wstring tmpRoot = frmMain->m_strTmpRootDir;
+  ModalScript::Begin();
+  frmMain->btnMakeFileClick(frmMain->btnMakeFile);
+  ASSERT_TRUE(frmMain->m_build->HasBuildThread());
+
+  // The image being written, held open so that its size can still be read
+  // once the stopped build has deleted it.
+  HANDLE image = INVALID_HANDLE_VALUE;
+  Pump(
+      [&] {
+        double percent = 0;
+        if (!frmMain->m_build->ImageProgress(percent) || percent >= 100) return false;
+        WIN32_FIND_DATAW found;
+        HANDLE find = FindFirstFileW((tmpRoot + L"player.iso.*.part").c_str(), &found);
+        if (find == INVALID_HANDLE_VALUE) return false;
+        FindClose(find);
+        image = CreateFileW((tmpRoot + found.cFileName).c_str(), FILE_READ_ATTRIBUTES,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0,
+                            nullptr);
+        return image != INVALID_HANDLE_VALUE;
+      },
+      120000);
+  ASSERT_NE(image, INVALID_HANDLE_VALUE);
+
+  Answer(IDYES);
+  frmMain->btnCloseClick(frmMain->btnClose);
+  bool goneWhileWriting = false;
+  Pump(
+      [&] {
+        double percent = 0;
+        const bool ended = vcl::Application->Terminated();
+        if (ended && frmMain->m_build->ImageProgress(percent)) goneWhileWriting = true;
+        return ended;
+      },
+      120000);
+  ASSERT_TRUE(vcl::Application->Terminated());
+  EXPECT_FALSE(goneWhileWriting);
+  // The whole image was written: the package alone is larger than the part
+  // a stop would have left.
+  LARGE_INTEGER written{};
+  EXPECT_TRUE(GetFileSizeEx(image, &written));
+  CloseHandle(image);
+  EXPECT_GT(static_cast<uint64_t>(written.QuadPart), size);
+  EXPECT_FALSE(frmMain->m_build->HasBuildThread());
+  EXPECT_EQ(frmMain->m_build->m_hMakeISO, nullptr);
+  EXPECT_EQ(BoxTexts(), std::vector<std::wstring>{Main(L"P4_3")});
+  EXPECT_FALSE(ResultDialogShown());
+  // Nothing was burnt, and the build's files are gone.
+  EXPECT_EQ(sealtest::ListFolder(TestFolder() + L"DiscE\\"), std::vector<std::wstring>{L"old.txt"});
+  EXPECT_EQ(ReadIniString(VirtualBurners::file(), L"E", L"Blank", L""), L"1");
+  EXPECT_TRUE(sealtest::ListFolder(tmpRoot).empty());
 }
 
 }  // namespace
