@@ -1,9 +1,9 @@
 # Shared helpers for declaring the project's targets.
 
 # The tests' scratch folder <build>/testtmp as Windows programs see it:
-# tools/wine-session gives every session the drive T: for the build folder,
+# tools/wine-session gives every session the drive W: for the build folder,
 # so the path is the same short plain one wherever the checkout lies.
-set(SF_TEST_TMP_WINDOWS "T:/testtmp")
+set(SF_TEST_TMP_WINDOWS "W:/testtmp")
 
 # sf_warnings(target): the project's warning set.
 function(sf_warnings target)
@@ -30,6 +30,8 @@ function(sf_add_test name)
   add_executable(${name} ${T_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   sf_warnings(${name})
+  # Test code need not be fast: optimising it less makes it cheaper to compile.
+  target_compile_options(${name} PRIVATE -O1)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     SF_DIST_DIR="Z:${SF_DIST_DIR}"
@@ -42,26 +44,24 @@ function(sf_add_test name)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
     PROPERTIES TIMEOUT 600 ${labels} ${T_PROPERTIES})
   if(T_ABI_TESTS)
-    sf_abi_tests(${T_ABI_TESTS})
+    sf_abi_tests(${name} ${T_ABI_TESTS})
   endif()
 endfunction()
 
-# sf_abi_tests(test ...): gives the named tests, found by GoogleTest or added
-# by add_test, the label "abi" (see sf_add_test). A name that no test has
-# stops CTest with an error, so a renamed test cannot drop out unseen.
-function(sf_abi_tests)
-  get_property(count DIRECTORY PROPERTY SF_ABI_LABEL_SCRIPTS)
-  if(NOT count)
-    set(count 0)
-  endif()
-  math(EXPR count "${count} + 1")
-  set_property(DIRECTORY PROPERTY SF_ABI_LABEL_SCRIPTS ${count})
-  set(script ${CMAKE_CURRENT_BINARY_DIR}/abi-labels-${count}.cmake)
-  set(text "")
-  foreach(test ${ARGN})
-    string(APPEND text "set_tests_properties(\"${test}\" PROPERTIES LABELS abi)\n")
-  endforeach()
-  file(WRITE ${script} "${text}")
+# sf_abi_tests(target test ...): gives the named tests that GoogleTest found
+# in the target the label "abi" (see sf_add_test). A name the target has no
+# test of stops CTest with an error, so a renamed test cannot drop out unseen.
+function(sf_abi_tests target)
+  set(script ${CMAKE_CURRENT_BINARY_DIR}/${target}-abi-labels.cmake)
+  # ${target}_TESTS is the list GoogleTest's discovery leaves in CTest's scope.
+  file(WRITE ${script}
+    "foreach(test IN ITEMS ${ARGN})\n"
+    "  list(FIND ${target}_TESTS \"\${test}\" found)\n"
+    "  if(found EQUAL -1)\n"
+    "    message(FATAL_ERROR \"The abi label names \${test}, which ${target} does not have.\")\n"
+    "  endif()\n"
+    "endforeach()\n"
+    "set_tests_properties(${ARGN} PROPERTIES LABELS abi)\n")
   # Read after the tests that GoogleTest found exist.
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
 endfunction()
@@ -90,58 +90,3 @@ function(sf_def_exports target def)
   endif()
 endfunction()
 
-# Precompiled headers: the Windows, standard library and (for the tests)
-# GoogleTest headers that nearly every source includes are parsed once per
-# build instead of once per source. Two headers serve the whole tree: one for
-# the product's C++ targets and one for the test programs; every C++ target
-# of ours reuses one of them (the compile options are the same throughout).
-set(SF_PCH_PRODUCT_HEADERS
-  <windows.h> <shellapi.h> <commctrl.h>
-  <algorithm> <atomic> <cmath> <cstdint> <cstdio> <cstdlib> <cstring> <functional> <map>
-  <memory> <mutex> <optional> <string> <thread> <vector>)
-set(SF_PCH_TEST_HEADERS ${SF_PCH_PRODUCT_HEADERS} <gtest/gtest.h> <gmock/gmock.h>)
-
-function(sf_precompiled_header_targets)
-  set(anchor ${CMAKE_BINARY_DIR}/pch-anchor.cpp)
-  file(WRITE ${anchor} "// Compiles the shared precompiled header.\n")
-  add_library(sf_pch_product OBJECT ${anchor})
-  target_precompile_headers(sf_pch_product PRIVATE ${SF_PCH_PRODUCT_HEADERS})
-  add_library(sf_pch_tests OBJECT ${anchor})
-  target_link_libraries(sf_pch_tests PRIVATE GTest::gmock GTest::gtest)
-  target_precompile_headers(sf_pch_tests PRIVATE ${SF_PCH_TEST_HEADERS})
-endfunction()
-
-# Gives every C++ target below DIR (recursively) one of the shared headers:
-# the test programs' header to targets that link GoogleTest, the product's
-# to the rest. GoogleTest's own targets are left as they are.
-function(sf_use_precompiled_headers dir)
-  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
-  foreach(t ${targets})
-    get_target_property(type ${t} TYPE)
-    if(NOT type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$"
-       OR t MATCHES "^(sf_pch_product|sf_pch_tests)$")
-      continue()
-    endif()
-    # A target that reuses a header needs one for each of its languages, and
-    # these are C++ only: the few targets with C sources compile as before.
-    get_target_property(sources ${t} SOURCES)
-    set(cxx_sources ${sources})
-    list(FILTER cxx_sources INCLUDE REGEX "\\.(cpp|cc|cxx)$")
-    list(FILTER sources INCLUDE REGEX "\\.c$")
-    if(NOT cxx_sources OR sources)
-      continue()
-    endif()
-    get_target_property(links ${t} LINK_LIBRARIES)
-    if(links MATCHES "GTest::")
-      target_precompile_headers(${t} REUSE_FROM sf_pch_tests)
-    else()
-      target_precompile_headers(${t} REUSE_FROM sf_pch_product)
-    endif()
-  endforeach()
-  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
-  foreach(sub ${subdirs})
-    if(NOT sub MATCHES "googletest")
-      sf_use_precompiled_headers(${sub})
-    endif()
-  endforeach()
-endfunction()
