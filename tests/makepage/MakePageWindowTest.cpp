@@ -101,7 +101,7 @@ struct CheckCase {
   int64_t total;           // m_nTotalSize
   int outputIndex;         // of the four entries
   std::function<std::wstring(const MainWindowRun&)> folder;  // edOutput
-  int64_t outputFree;      // bytes free on the output drive ("Z:\"), -1: not set
+  int64_t outputFree;      // bytes free on the output drive (the scratch folder's), -1: not set
   int64_t tempFree;        // bytes free on the temporary drive ("T:\")
   std::function<std::vector<std::wstring>()> boxes;  // expected box texts, in order
   std::function<std::wstring()> outputHit;           // expected lbOutputHit, nullptr: not checked
@@ -109,6 +109,9 @@ struct CheckCase {
 };
 
 std::wstring Scratch(const MainWindowRun& run) { return run.files() + L"out\\"; }
+
+// The root ("W:\\") of the drive that holds a run's files.
+std::wstring DriveOfFiles(const MainWindowRun& run) { return run.files().substr(0, 3); }
 
 TEST(MakeButton, ChecksInOrderAndAtTheirBoundaries) {
   const int64_t small = 3 * kMiB;
@@ -153,7 +156,7 @@ TEST(MakeButton, ChecksInOrderAndAtTheirBoundaries) {
     MainWindowRun run(L"make_checks");
     FreeSpace space;
     frmMain->m_strTmpRootDir = L"T:\\tmp_file_dir\\";
-    if (c.outputFree >= 0) space.Set(L"Z:\\", c.outputFree);
+    if (c.outputFree >= 0) space.Set(DriveOfFiles(run), c.outputFree);
     if (c.tempFree >= 0) space.Set(L"T:\\", c.tempFree);
     if (c.withFile) AddFileRow(run, L"clip.mp4", std::vector<uint8_t>(16, 1));
     frmMain->btnNav5Click(frmMain->btnNav5);
@@ -210,7 +213,7 @@ TEST(MakeButton, FreeSpaceLinesAndTheTemporaryRoot) {
   ModalScript::End();
 
   // The line shows the drive's room with one decimal.
-  space.Set(L"Z:\\", 5 * kGiB + kGiB / 2);
+  space.Set(DriveOfFiles(run), 5 * kGiB + kGiB / 2);
   frmMain->edOutput->Text = run.files();
   EXPECT_TRUE(frmMain->CheckDiskSpace());
   EXPECT_EQ(frmMain->lbOutputHit->GetCaption(), Main(L"P3_13") + FormatText(L"%.1f GB", {5.5}));

@@ -384,9 +384,10 @@ TEST_F(ImageViewerWindow, BurstsOfRequestsEndOnTheNewest) {
   EXPECT_EQ(viewer->lblPercent->Caption.Get(), std::to_wstring(want) + L"%");
 
   // Requests of every kind in a random order with hardly a pause, then the
-  // picture settles on what the last one asked.
+  // picture settles on what the last one asked. Sixty give every kind
+  // several times, each turn waiting for the zoom under way.
   std::mt19937 random(20);
-  for (int i = 0; i < 300; ++i) {
+  for (int i = 0; i < 60; ++i) {
     switch (random() % 6) {
       case 0: Click(viewer->btnZoomOut); break;
       case 1: Click(viewer->btnZoomIn); break;

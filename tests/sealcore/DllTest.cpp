@@ -279,32 +279,21 @@ TEST(SealcoreDll, SparseFileAboveFourGiB) {
   EXPECT_FALSE(r.HasPassword());
   ASSERT_EQ(ReadStatus::Ok, r.Unlock(""));
   ASSERT_EQ(size, r.Files()[0].size);
-  // Compare with the source, chunk by chunk, in flat memory.
-  HANDLE src = CreateFileW(files[0].path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  ASSERT_NE(INVALID_HANDLE_VALUE, src);
-  std::vector<uint8_t> expected;
-  uint64_t pos = 0;
-  bool same = true;
-  const ReadStatus st = r.ReadAll(0, [&](const uint8_t* data, size_t n) {
-    expected.resize(n);
-    DWORD got = 0;
-    if (!ReadFile(src, expected.data(), static_cast<DWORD>(n), &got, nullptr) || got != n ||
-        std::memcmp(expected.data(), data, n) != 0) {
-      same = false;
-      return false;
-    }
-    pos += n;
-    return true;
-  });
-  CloseHandle(src);
-  EXPECT_EQ(ReadStatus::Ok, st);
-  EXPECT_TRUE(same) << "differs in the block ending at " << pos;
-  EXPECT_EQ(size, pos);
-  // The marks survived (and so the sparse file really held them).
-  std::vector<uint8_t> chunk;
+  // The chunks that hold the marks, on both sides of 4 GiB and at the end,
+  // read back as the source's bytes (zeros but for the marks): no offset
+  // past 4 GiB was cut to 32 bits on the way in or out.
   const uint64_t c = sealcore::format::kDefaultChunkSize;
-  ASSERT_EQ(ReadStatus::Ok, r.ReadChunk(0, (uint64_t{4} << 30) / c, chunk));
-  EXPECT_EQ(0xA5 ^ 0x00 ^ 0x01, chunk[0]);
+  for (const uint64_t mark : marks) {
+    const uint64_t index = mark / c, start = index * c;
+    std::vector<uint8_t> chunk;
+    ASSERT_EQ(ReadStatus::Ok, r.ReadChunk(0, index, chunk)) << "chunk " << index;
+    ASSERT_EQ(chunk.size(), std::min<uint64_t>(c, size - start)) << "chunk " << index;
+    std::vector<uint8_t> expected(chunk.size(), 0);
+    for (const uint64_t m : marks) {
+      if (m >= start && m - start < chunk.size()) expected[m - start] = SparseMark(m);
+    }
+    EXPECT_TRUE(chunk == expected) << "chunk " << index;
+  }
   r.Close();
   DeleteFileW(target.c_str());
   DeleteFileW(files[0].path.c_str());

@@ -73,6 +73,8 @@ std::vector<std::wstring> ListFolder(const std::wstring& folder) {
   return names;
 }
 
+uint8_t SparseMark(uint64_t offset) { return static_cast<uint8_t>(0xA5 ^ (offset & 0xFF) ^ ((offset >> 32) & 0xFF)); }
+
 void MakeSparseFile(const std::wstring& path, uint64_t size, const std::vector<uint64_t>& marks) {
   HANDLE h = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
   if (h == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot create sparse file");
@@ -85,7 +87,7 @@ void MakeSparseFile(const std::wstring& path, uint64_t size, const std::vector<u
   bool ok = SetFilePointerEx(h, pos, nullptr, FILE_BEGIN) && SetEndOfFile(h);
   for (uint64_t m : marks) {
     pos.QuadPart = static_cast<LONGLONG>(m);
-    const uint8_t b = static_cast<uint8_t>(0xA5 ^ (m & 0xFF) ^ ((m >> 32) & 0xFF));
+    const uint8_t b = SparseMark(m);
     DWORD written = 0;
     ok = ok && SetFilePointerEx(h, pos, nullptr, FILE_BEGIN) && WriteFile(h, &b, 1, &written, nullptr);
   }

@@ -20,5 +20,7 @@ bool Exists(const std::wstring& path);
 std::vector<std::wstring> ListFolder(const std::wstring& folder);
 // A sparse file of `size` bytes with a few marked bytes at `marks`.
 void MakeSparseFile(const std::wstring& path, uint64_t size, const std::vector<uint64_t>& marks);
+// The byte MakeSparseFile writes at a marked offset.
+uint8_t SparseMark(uint64_t offset);
 
 }  // namespace sealtest
