@@ -10,14 +10,16 @@ rm -rf "$scratch"
 mkdir -p "$scratch/tmp" "$scratch/foreign"
 echo keep >"$scratch/foreign/user.reg"
 status=0
+# The scratch path goes into command lines bash reads again: quote it there.
+q=$(printf '%q' "$scratch")
 
 # name | expected last line's start | command (run by bash in the source folder)
 cases=(
   "bad architecture|wine-session: failed at: choosing the Wine architecture|tools/wine-session i386 true"
   "prefix under a file|wine-session: failed at: making the folder of the Wine prefix /dev/null/prefix|WINEPREFIX=/dev/null/prefix tools/wine-session x86_64 true"
-  "foreign prefix|wine-session: failed at: creating the Wine prefix $scratch/foreign|WINEPREFIX=$scratch/foreign tools/wine-session x86_64 true"
+  "foreign prefix|wine-session: failed at: creating the Wine prefix $scratch/foreign|WINEPREFIX=$q/foreign tools/wine-session x86_64 true"
   "inner tool reports once|wine-session: failed at: making the folder|source tools/common.sh; sf_catch_failures; sf_step outer 'not this'; WINEPREFIX=/dev/null/prefix tools/wine-session x86_64 true; echo unreachable"
-  "configure step|bash: failed at: configuring $scratch/none/build-x64|source tools/common.sh; sf_catch_failures; sf_root=$scratch/none; sf_build x86_64"
+  "configure step|bash: failed at: configuring $scratch/none/build-x64|source tools/common.sh; sf_catch_failures; sf_root=$q/none; sf_build x86_64"
   "explicit check|bash: failed at: the check (exit 1); try: the hint|source tools/common.sh; sf_catch_failures; sf_fail 'the check' 'the hint'"
 )
 for c in "${cases[@]}"; do
