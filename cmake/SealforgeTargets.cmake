@@ -90,3 +90,16 @@ function(sf_def_exports target def)
   endif()
 endfunction()
 
+
+# Checks that the screenshots a fixture test kept in <build>/screenshots are
+# PNGs of the given sizes, read by ImageMagick's identify where it is installed.
+#   sf_add_screenshot_check(<name> <fixture> <file> <width> <height> [<file> <width> <height>...])
+function(sf_add_screenshot_check name fixture)
+  find_program(SF_IDENTIFY identify)
+  if(NOT SF_IDENTIFY)
+    return()
+  endif()
+  add_test(NAME ${name} COMMAND ${CMAKE_SOURCE_DIR}/tests/tools/check-png-sizes.sh ${SF_IDENTIFY}
+    ${CMAKE_BINARY_DIR}/screenshots ${ARGN})
+  set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED ${fixture})
+endfunction()

@@ -30,7 +30,7 @@ const auto PumpUntil = windowtest::Pump;
 std::wstring Widen(const char* text) { return Utf8ToWide(text); }
 
 std::string ReadStart(const std::wstring& path, size_t n) {
-  std::ifstream in(WideToUtf8(path), std::ios::binary);
+  std::ifstream in(path.c_str(), std::ios::binary);
   std::string bytes(n, '\0');
   in.read(bytes.data(), static_cast<std::streamsize>(n));
   bytes.resize(static_cast<size_t>(in.gcount()));

@@ -28,7 +28,7 @@ std::wstring EbookDist() { return testsupport::WinPath(SF_EBOOK_DIST_DIR); }
 std::wstring Books() { return testsupport::WinPath(SF_EBOOK_FIXTURES); }
 
 std::string ReadAllBytes(const std::wstring& path) {
-  std::ifstream in(WideToUtf8(path), std::ios::binary);
+  std::ifstream in(path.c_str(), std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 

@@ -9,8 +9,10 @@
 // that only look alike.
 #include <gtest/gtest.h>
 
-#include <fstream>
+#include <atomic>
 #include <cwchar>
+#include <fstream>
+#include <thread>
 
 #include "BuildThreads.h"
 #include "LeftoverFiles.h"
@@ -31,6 +33,10 @@ constexpr wchar_t kSignal[] = L"SF_KILL_SIGNAL";
 // The shared temporary root as the program places it on a fixed drive.
 constexpr wchar_t kTmpRoot[] = L"C:\\tmp_file_dir\\";
 constexpr DWORD kWaitMs = 120000;
+// The parent's bound on a child that neither ends nor gets part way: above
+// the child's own bound on a build that stops moving, so the child is the one
+// that says why.
+constexpr DWORD kChildMs = 3 * kWaitMs;
 
 std::wstring Env(const wchar_t* name) {
   wchar_t value[MAX_PATH] = {};
@@ -108,20 +114,48 @@ TEST(KilledBuildChild, DISABLED_BuildsUntilEnded) {
     frmMain->edOutput->Text = out;
   }
 
-  // The moment each result is being written, under whatever name.
-  const std::function<bool()> partWay = [&] {
+  // The moment each result is being written, under whatever name. The
+  // executable's write is short: it is caught before its last block.
+  const auto partWay = [&] {
     double percent = 0;
     if (disc) return frmMain->m_build->ImageProgress(percent) && Begun(frmMain->m_strTmpRootDir + L"player.iso");
     const bool exe = scenario == L"exe";
     const double progress = frmMain->m_build->m_fProg.load();
     const wchar_t* begins = exe ? L"Project.exe" : scenario == L"long" ? L"Long" : L"Project.vlp";
-    return (exe ? progress >= 80 : progress > 1) && Begun(out + begins);
+    return (exe ? progress > 80 && progress < 100 : progress > 1) && Begun(out + begins);
+  };
+  // How far the build has come, the image included: a slow host takes longer
+  // to get part way, a build that stops moving is caught.
+  const auto progress = [&] {
+    double percent = 0;
+    const bool imaging = disc && frmMain->m_build->ImageProgress(percent);
+    return frmMain->m_build->m_fProg.load() + (imaging ? percent : 0.0);
   };
   vcl::ModalScript::Begin();
   frmMain->btnMakeFileClick(frmMain->btnMakeFile);
   ASSERT_TRUE(frmMain->m_build->HasBuildThread()) << "the build did not start";
-  ASSERT_TRUE(testsupport::PumpUntil(partWay, kWaitMs)) << "never part way";
-  SuspendThread(frmMain->m_build->m_hMake);
+  // A thread of its own watches and freezes the build thread at once: on a
+  // busy host the main thread may wait its turn while a short write ends.
+  std::atomic<bool> caught{false}, stuck{false};
+  double seen = -1;
+  std::thread watcher([&] {
+    DWORD moved = GetTickCount();
+    while (!partWay()) {
+      if (const double now = progress(); now != seen) {
+        seen = now;
+        moved = GetTickCount();
+      } else if (GetTickCount() - moved > kWaitMs) {
+        stuck = true;
+        return;
+      }
+      Sleep(1);
+    }
+    SuspendThread(frmMain->m_build->m_hMake);
+    caught = true;
+  });
+  testsupport::PumpUntil([&] { return caught || stuck; }, INFINITE);
+  watcher.join();
+  ASSERT_TRUE(caught) << "never part way: the build stood still at " << seen << " for " << kWaitMs / 1000 << " s";
   std::ofstream(Env(kSignal).c_str()) << "part way";
   Sleep(INFINITE);
 }
@@ -157,7 +191,7 @@ TEST(KilledBuild, NothingUnderTheFinalNameAndTheNextStartRemovesTheLeftovers) {
     ASSERT_TRUE(child.Started());
     const std::wstring tag = RunTagOf(child.Process());
     const DWORD start = GetTickCount();
-    while (!FileExists(signal) && child.WaitExit(50) == -1 && GetTickCount() - start < kWaitMs) {
+    while (!FileExists(signal) && child.WaitExit(50) == -1 && GetTickCount() - start < kChildMs) {
     }
     ASSERT_TRUE(FileExists(signal)) << "the child ended or never got part way";
     child.Kill();

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -51,8 +52,10 @@ class MemorySource : public ByteSource {
   Buffer tail_;
 };
 
+// The checkout's path is UTF-8 and may hold any letter: open it as a wide path.
 Buffer ReadFixture(const std::string& name) {
-  std::ifstream in(std::string(SF_SOURCE_DIR) + "/tests/probe/fixtures/" + name, std::ios::binary);
+  const std::filesystem::path folder(reinterpret_cast<const char8_t*>(SF_SOURCE_DIR "/tests/probe/fixtures/"));
+  std::ifstream in(folder / name, std::ios::binary);
   return Buffer(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
