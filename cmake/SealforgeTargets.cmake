@@ -46,6 +46,16 @@ function(sf_add_test name)
   if(T_ABI_TESTS)
     sf_abi_tests(${name} ${T_ABI_TESTS})
   endif()
+  # A program without "abi" tests is needed only where the build's whole
+  # suite runs: it is built by the target whole_suite_tests (tools/build
+  # builds it too, unless SF_ABI_TESTS_ONLY=1), not by "all".
+  if(NOT T_ABI AND NOT T_ABI_TESTS)
+    set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL TRUE)
+    if(NOT TARGET whole_suite_tests)
+      add_custom_target(whole_suite_tests)
+    endif()
+    add_dependencies(whole_suite_tests ${name})
+  endif()
 endfunction()
 
 # sf_abi_tests(target test ...): gives the named tests that GoogleTest found

@@ -81,7 +81,11 @@ sf_build() {
   fi
   sf_step "building $dir" \
     "the compiler's or linker's message is above; check that $dir is writable, or remove $dir for a clean build"
-  local targets=()
+  # Everything, or without the test programs that have no "abi" test where
+  # only those run (SF_ABI_TESTS_ONLY=1, set by tools/test), or what
+  # SF_BUILD_TARGETS names.
+  local targets=(--target all whole_suite_tests)
+  [ "${SF_ABI_TESTS_ONLY:-}" != 1 ] || targets=(--target all)
   [ -z "${SF_BUILD_TARGETS:-}" ] || read -r -a targets <<<"--target $SF_BUILD_TARGETS"
   cmake --build "$dir" "${targets[@]}"
 }
