@@ -857,9 +857,11 @@ TEST_F(RealBuild, CloseDuringTheDiscImageWaitsForTheImage) {
   ASSERT_TRUE(frmMain->m_build->HasBuildThread());
 
   // The image being written, held open so that its size can still be read
-  // once the stopped build has deleted it.
+  // once the stopped build has deleted it. The close follows at once, with
+  // no message handled between: handling them could let the image end and
+  // the build go on to the burn first.
   HANDLE image = INVALID_HANDLE_VALUE;
-  Pump(
+  testsupport::PumpUntil(
       [&] {
         double percent = 0;
         if (!frmMain->m_build->ImageProgress(percent) || percent >= 100) return false;
