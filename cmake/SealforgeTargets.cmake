@@ -100,7 +100,6 @@ function(sf_def_exports target def)
   endif()
 endfunction()
 
-
 # Checks that the screenshots a fixture test kept in <build>/screenshots are
 # PNGs of the given sizes, read by ImageMagick's identify where it is installed.
 #   sf_add_screenshot_check(<name> <fixture> <file> <width> <height> [<file> <width> <height>...])

@@ -385,7 +385,7 @@ TEST_F(ImageViewerWindow, BurstsOfRequestsEndOnTheNewest) {
 
   // Requests of every kind in a random order with hardly a pause, then the
   // picture settles on what the last one asked. Sixty give every kind
-  // several times, each turn waiting for the zoom under way.
+  // several times.
   std::mt19937 random(20);
   for (int i = 0; i < 60; ++i) {
     switch (random() % 6) {
